@@ -1,0 +1,41 @@
+#ifndef LIBFF_ALGEBRA_CURVES_MCL_BN128_MCL_BN128_INIT_HPP_
+#define LIBFF_ALGEBRA_CURVES_MCL_BN128_MCL_BN128_INIT_HPP_
+
+#include <type_traits>
+
+#include "libff/algebra/fields/bigint.hpp"
+#include "libff/algebra/fields/fp.hpp"
+
+namespace libff {
+
+// The BN254 scalar-field modulus r and base-field modulus q. Zero until init_mcl_bn128_fields() has run,
+// read-only afterwards.
+extern bigint<4> mcl_bn128_modulus_r;
+extern bigint<4> mcl_bn128_modulus_q;
+
+// The base field multiplies with the word-interleaved product; the scalar field keeps the GMP one.
+template <>
+struct fp_reduction_of<4, mcl_bn128_modulus_q> {
+    static constexpr montgomery_reduction kind = montgomery_reduction::interleaved_words;
+};
+
+// The scalar field (circuits, witnesses, domains, public inputs) and the base field (its constants only;
+// curve points compute with the mcl base field).
+typedef Fp_model<4, mcl_bn128_modulus_r> mcl_bn128_Fr;
+typedef Fp_model<4, mcl_bn128_modulus_q> mcl_bn128_Fq;
+
+// File formats and GPU buffers carry these 32 bytes as they are.
+static_assert(sizeof(mcl_bn128_Fr) == 32 && sizeof(mcl_bn128_Fq) == 32, "field elements are four limbs");
+static_assert(std::is_trivially_copyable<mcl_bn128_Fr>::value && std::is_standard_layout<mcl_bn128_Fr>::value,
+              "field elements are plain values");
+static_assert(std::is_trivially_copyable<mcl_bn128_Fq>::value && std::is_standard_layout<mcl_bn128_Fq>::value,
+              "field elements are plain values");
+
+// The field part of the curve set-up: writes the modulus and every class-wide constant of mcl_bn128_Fr,
+// then of mcl_bn128_Fq. Must run before any field operation and before any other thread uses the fields
+// (it writes process-wide state without a lock); a second call writes the same values again.
+void init_mcl_bn128_fields();
+
+}  // namespace libff
+
+#endif  // LIBFF_ALGEBRA_CURVES_MCL_BN128_MCL_BN128_INIT_HPP_

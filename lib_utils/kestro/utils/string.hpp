@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cctype>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestro::string {
+
+// The white-space test of the library: true exactly for what `isspace` accepts in the "C" locale
+// (blank, \t, \n, \v, \f, \r); bytes 0x80 and above are never white space. It is a literal type so that
+// the default predicate is constant-initialised and usable from other units' static initialisers
+// (options and log lines are used before main).
+struct WhiteSpace {
+    bool operator()(char c) const { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+};
+
+// Default predicate of `trim`. Stateless; safe from any thread and during static initialisation.
+inline constexpr WhiteSpace _default_char_validator{};
+
+// The text without its leading and trailing characters for which `pred` is true; inner characters are
+// kept. A text made only of such characters gives the empty text.
+inline std::string trim(const std::string& text,
+                        const std::function<bool(char)>& pred = _default_char_validator) {
+    std::string::size_type first = 0;
+    while (first < text.size() && pred(text[first])) {
+        ++first;
+    }
+    if (first == text.size()) {
+        return std::string();
+    }
+    std::string::size_type last = text.size() - 1;
+    while (last > first && pred(text[last])) {
+        --last;
+    }
+    return text.substr(first, last - first + 1);
+}
+
+// `text` repeated `n` times; empty when n is 0 or the text is empty. Allocates the result once.
+inline std::string duplicate(const std::string& text, unsigned long n) {
+    if (n == 0 || text.empty()) {
+        return std::string();
+    }
+    if (n == 1) {
+        return text;
+    }
+    if (text.size() == 1) {
+        return std::string(n, text[0]);
+    }
+    std::string out;
+    out.reserve(n * text.size());
+    out = text;
+    unsigned long copies = 1;
+    // Doubling keeps the number of appends logarithmic in n.
+    while (copies * 2 < n) {
+        out.append(out);
+        copies *= 2;
+    }
+    out.append(out, 0, (n - copies) * text.size());
+    return out;
+}
+
+// The elements of `items` with `sep` between neighbours; an empty vector gives the empty text.
+template <class Container>
+std::string join(const Container& items, const std::string& sep) {
+    std::string out;
+    bool first = true;
+    for (const auto& item : items) {
+        if (!first) {
+            out += sep;
+        }
+        out += item;
+        first = false;
+    }
+    return out;
+}
+
+// Decimal text of `value` with default stream formatting ("-" for negative values).
+template <class T>
+std::string to_string(const T& value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+}  // namespace kestro::string

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include "kestro/utils/failure.hpp"
+#include "log_capture.hpp"
+
+namespace {
+
+using kestro_test::LogCapture;
+
+// Restores the trace depth of the failure reports.
+class TraceLevel {
+  public:
+    explicit TraceLevel(int level) : saved_(kestro::utils::opt_trace_level) {
+        kestro::utils::opt_trace_level = level;
+    }
+    ~TraceLevel() { kestro::utils::opt_trace_level = saved_; }
+
+  private:
+    int saved_;
+};
+
+int count_frames(const std::string& text) {
+    int count = 0;
+    for (std::string::size_type at = text.find("[bt] ("); at != std::string::npos;
+         at = text.find("[bt] (", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The exception text of a report: two newlines, the heading with the frame count, one line per frame.
+void expect_trace_text(const std::string& what, int max_frames) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(what, m, std::regex("^\n\nStack trace returned ([0-9]+) entries:\n")))
+        << what;
+    const int count = std::stoi(m[1].str());
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, max_frames);
+    EXPECT_EQ(count_frames(what), count);
+    EXPECT_EQ(what.back(), '\n');
+    // Frame 0 is the trace function itself, shown with its readable name.
+    EXPECT_NE(what.find("[bt] (0) "), std::string::npos);
+    EXPECT_NE(what.find("kestro::utils::StackTrace"), std::string::npos) << what;
+}
+
+template <class Exception, class Report>
+std::string expect_report(Report report, const std::string& line) {
+    LogCapture capture;
+    capture.plain();
+    // FATAL lines are written whatever the level.
+    kestro::utils::opt_log_level = kestro::utils::log_level::FATAL;
+    std::string what;
+    try {
+        report();
+        ADD_FAILURE() << "no exception for " << line;
+    } catch (const Exception& e) {
+        what = e.what();
+    }
+    EXPECT_EQ(capture.text(), line);
+    return what;
+}
+
+TEST(FailureReport, PassingConditionsWriteAndEvaluateNothing) {
+    LogCapture capture;
+    int evaluated = 0;
+    auto message = [&evaluated]() { return ++evaluated; };
+    const int block_size = 4;
+    CHECK(block_size == 4) << message();
+    CHECK_OP(0, <, block_size) << message();
+    VALIDATE(block_size > 0) << message();
+    VALIDATE_OP(block_size, ==, 4) << message();
+    KESTRO_ASSERT_EXIT(block_size == 4) << message();
+    KESTRO_ASSERT_EXIT(block_size, !=, 5) << message();
+    EXPECT_EQ(evaluated, 0);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST(FailureReport, ComparisonOperandsEvaluatedOnce) {
+    LogCapture capture;
+    capture.plain();
+    int calls = 0;
+    auto next = [&calls]() { return ++calls; };
+    EXPECT_THROW(CHECK_OP(next(), >, 5) << "m", std::logic_error);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(capture.text(), "FATAL Check Failed: [next() > 5]\n\t1 vs. 5, m\n");
+}
+
+TEST(FailureReport, ThrowingFormsLineAndException) {
+    const size_t block_size = 0;
+    const std::string name = "key";
+    std::string what;
+
+    what = expect_report<std::logic_error>([&] { CHECK(block_size > 0) << "need " << 2 << " blocks"; },
+                                           "FATAL Check Failed: [block_size > 0]\n\tneed 2 blocks\n");
+    expect_trace_text(what, 10);
+
+    what = expect_report<std::logic_error>([&] { CHECK(block_size > 0); },
+                                           "FATAL Check Failed: [block_size > 0]\n");
+    expect_trace_text(what, 10);
+
+    what = expect_report<std::logic_error>([&] { CHECK_OP(0U, <, block_size) << "m"; },
+                                           "FATAL Check Failed: [0U < block_size]\n\t0 vs. 0, m\n");
+    expect_trace_text(what, 10);
+
+    what = expect_report<std::logic_error>([&] { CHECK_OP(name.size(), ==, 0U); },
+                                           "FATAL Check Failed: [name.size() == 0U]\n\t3 vs. 0,\n");
+    expect_trace_text(what, 10);
+
+    what = expect_report<std::runtime_error>(
+        [&] { VALIDATE(!name.empty() && block_size) << name << " bad"; },
+        "FATAL Validate Failed: [!name.empty() && block_size]\n\tkey bad\n");
+    expect_trace_text(what, 10);
+
+    what = expect_report<std::runtime_error>(
+        [&] { VALIDATE_OP(name, !=, std::string("key")) << "same"; },
+        "FATAL Validate Failed: [name != std::string(\"key\")]\n\tkey vs. key, same\n");
+    expect_trace_text(what, 10);
+
+    what = expect_report<std::runtime_error>([&] { ERROR_THROW << "Unrecognized parameter: `x`"; },
+                                             "FATAL Error with message:\n\tUnrecognized parameter: `x`\n");
+    expect_trace_text(what, 10);
+}
+
+TEST(FailureReport, CheckIsLogicErrorNotRuntimeError) {
+    LogCapture capture;
+    EXPECT_THROW(CHECK(false), std::logic_error);
+    EXPECT_THROW(VALIDATE(false), std::runtime_error);
+    try {
+        CHECK(false);
+    } catch (const std::runtime_error&) {
+        ADD_FAILURE() << "CHECK threw a runtime_error";
+    } catch (const std::logic_error&) {
+    }
+}
+
+TEST(FailureReport, TraceDepthFollowsOption) {
+    LogCapture capture;
+    {
+        TraceLevel level(3);
+        try {
+            CHECK(false);
+        } catch (const std::logic_error& e) {
+            expect_trace_text(e.what(), 3);
+        }
+    }
+    for (int off : {0, -5}) {
+        TraceLevel level(off);
+        try {
+            VALIDATE(false);
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "\n\nNo stack trace\n");
+        }
+    }
+    {
+        // Far beyond the sane bound: clamped, not an overrun.
+        TraceLevel level(1 << 30);
+        try {
+            CHECK(false);
+        } catch (const std::logic_error& e) {
+            expect_trace_text(e.what(), 128);
+        }
+    }
+}
+
+TEST(FailureReport, ThrowingMessageDoesNotTerminate) {
+    LogCapture capture;
+    capture.plain();
+    auto bad = []() -> int { throw std::out_of_range("message failed"); };
+    EXPECT_THROW(CHECK(false) << bad(), std::out_of_range);
+    EXPECT_EQ(capture.text(), "FATAL Check Failed: [false]\n");
+}
+
+TEST(FailureReport, ReportsInsideUnbracedIfElse) {
+    LogCapture capture;
+    bool reached_else = false;
+    const int x = 1;
+    if (x == 1)
+        CHECK_OP(x, ==, 1) << "fine";
+    else
+        reached_else = true;
+    EXPECT_FALSE(reached_else);
+}
+
+TEST(Demangle, FrameLines) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"./prog(_ZN4pelm3fooEi+0x1c) [0x55d0]", "./prog(pelm::foo(int)+0x1c) [0x55d0]"},
+        {"./prog(_ZN4pelm3barEv) [0x55d0]", "./prog(_ZN4pelm3barEv) [0x55d0]"},  // ")" does not end the name
+        {"./prog(_ZN4pelm3barEv [0x55d0]", "./prog(pelm::bar() [0x55d0]"},
+        {"./prog(main+0x10) [0x1]", "./prog(main+0x10) [0x1]"},
+        {"./prog(_Zgarbage+0x10) [0x1]", "./prog(_Zgarbage+0x10) [0x1]"},
+        {"_ZN4pelm3fooEi", "_ZN4pelm3fooEi"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kestro::utils::Demangle(nullptr, c.in.c_str()), c.out);
+    }
+}
+
+class FailureExitDeathTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ::testing::GTEST_FLAG(death_test_style) = "threadsafe"; }
+};
+
+// The report line goes to standard error inside the dying child so that the death test can match it.
+void log_to_stderr_plain() {
+    kestro::utils::opt_log_stream = &std::cerr;
+    kestro::utils::opt_log_color = false;
+    kestro::utils::opt_log_time = false;
+    kestro::utils::opt_log_level = kestro::utils::log_level::FATAL;
+}
+
+TEST_F(FailureExitDeathTest, AssertExitEndsWithStatusOne) {
+    const int got = 3;
+    EXPECT_EXIT(
+        {
+            log_to_stderr_plain();
+            KESTRO_ASSERT_EXIT(got == 4) << "need four";
+        },
+        ::testing::ExitedWithCode(1), "^FATAL Assert Failed:\n\tneed four\n$");
+    EXPECT_EXIT(
+        {
+            log_to_stderr_plain();
+            KESTRO_ASSERT_EXIT(got, ==, 4) << "need four";
+        },
+        ::testing::ExitedWithCode(1), "^FATAL Assert Failed:\n\t3 vs. 4, need four\n$");
+}
+
+TEST_F(FailureExitDeathTest, ExitWithEndsWithStatusOne) {
+    EXPECT_EXIT(
+        {
+            log_to_stderr_plain();
+            try {
+                EXIT_WITH << "bye";
+            } catch (...) {
+                std::cerr << "threw";
+            }
+        },
+        ::testing::ExitedWithCode(1), "^FATAL Exit with message:\n\tbye\n$");
+}
+
+}  // namespace

@@ -51,6 +51,30 @@ TYPED_TEST(FieldProperties, RandomElementsObeyTheFieldLaws) {
     }
 }
 
+// The extended gcd sees the Montgomery form itself: forms with zero top limbs, and forms next to p.
+TYPED_TEST(FieldProperties, InverseOfEveryShapeOfMontgomeryForm) {
+    typedef TypeParam F;
+    const libff::bigint<4>& p = field_test::cases<F>::modulus();
+    std::vector<F> elements;
+    for (mp_limb_t low : {1UL, 2UL, 7UL, ~0UL}) {
+        for (int top = 0; top < 4; ++top) {
+            F x;
+            x.mont_repr.data[top] = low;
+            if (mpn_cmp(x.mont_repr.data, p.data, 4) < 0) {
+                elements.push_back(x);
+            }
+        }
+    }
+    F below_p;
+    below_p.mont_repr = p;
+    below_p.mont_repr.data[0] -= 1;
+    elements.push_back(below_p);
+    for (const F& x : elements) {
+        EXPECT_EQ(x * x.inverse(), F::one());
+        EXPECT_LT(mpn_cmp(x.inverse().mont_repr.data, p.data, 4), 0);
+    }
+}
+
 TYPED_TEST(FieldProperties, RandomElementsAreBelowTheModulusAndDiffer) {
     typedef TypeParam F;
     std::set<std::vector<mp_limb_t>> seen;

@@ -1,0 +1,106 @@
+#include "gpu/prefix_scan.hpp"
+
+#if defined(__CUDACC__)
+
+#include <thrust/execution_policy.h>
+#include <thrust/scan.h>
+#include <thrust/system/cuda/error.h>
+#include <thrust/system_error.h>
+
+namespace gpu {
+
+namespace {
+void wait_for(CudaStream stream, const char* operation) {
+    const cudaError_t status = cudaStreamSynchronize(stream);
+    if (status != cudaSuccess) {
+        throw thrust::system_error(status, thrust::cuda_category(), operation);
+    }
+}
+}  // namespace
+
+void exclusive_scan_int32(const int* in, int* out, int n, CudaStream stream) {
+    if (n > 0) {
+        thrust::exclusive_scan(thrust::cuda::par.on(stream), in, in + n, out, 0);
+    }
+    wait_for(stream, "exclusive_scan_int32");
+}
+
+void inclusive_scan_int32(int* data, int n, CudaStream stream) {
+    if (n > 0) {
+        thrust::inclusive_scan(thrust::cuda::par.on(stream), data, data + n, data);
+    }
+    wait_for(stream, "inclusive_scan_int32");
+}
+
+}  // namespace gpu
+
+#else
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "gpu/device_scratch.hpp"
+
+namespace gpu {
+
+namespace {
+
+// Two passes over contiguous parts: the parts' totals, then each part's scan from its offset. Sums are taken
+// in unsigned arithmetic so that they wrap as on the device.
+template <bool Inclusive>
+void scan(const int* in, int* out, int n, CudaStream stream, const char* operation) {
+    throw_on_cuda_error(cudaStreamSynchronize(stream), operation);
+    if (n == 0) {
+        return;
+    }
+    require_device_array(in, n, operation);
+    require_device_array(out, n, operation);
+    const int parts = std::max(1, std::min(omp_get_max_threads(), n / 4096));
+    DeviceScratch<std::uint32_t> totals(std::size_t(parts), operation);
+    std::uint32_t* const total = totals.get();
+    const auto begin = [n, parts](int p) { return int(std::int64_t(n) * p / parts); };
+#pragma omp parallel for num_threads(parts)
+    for (int p = 0; p < parts; ++p) {
+        std::uint32_t sum = 0;
+        for (int i = begin(p); i < begin(p + 1); ++i) {
+            sum += std::uint32_t(in[i]);
+        }
+        total[p] = sum;
+    }
+    std::uint32_t running = 0;
+    for (int p = 0; p < parts; ++p) {
+        const std::uint32_t t = total[p];
+        total[p] = running;
+        running += t;
+    }
+#pragma omp parallel for num_threads(parts)
+    for (int p = 0; p < parts; ++p) {
+        std::uint32_t sum = total[p];
+        for (int i = begin(p); i < begin(p + 1); ++i) {
+            const std::uint32_t value = std::uint32_t(in[i]);
+            if (Inclusive) {
+                sum += value;
+                out[i] = int(sum);
+            } else {
+                out[i] = int(sum);
+                sum += value;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void exclusive_scan_int32(const int* in, int* out, int n, CudaStream stream) {
+    scan<false>(in, out, n, stream, "exclusive_scan_int32");
+}
+
+void inclusive_scan_int32(int* data, int n, CudaStream stream) {
+    scan<true>(data, data, n, stream, "inclusive_scan_int32");
+}
+
+}  // namespace gpu
+
+#endif

@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "cuda_host/atomics.hpp"
+#include "cuda_host/builtins.hpp"
+#include "cuda_host/launch.hpp"
+#include "cuda_host/runtime.hpp"
+
+namespace {
+
+// Records, per global thread, how often it ran and whether its built-ins were consistent with the launch.
+void record_thread(unsigned* runs, unsigned* consistent, dim3 grid, dim3 block) {
+    const unsigned bx = blockIdx.x + gridDim.x * (blockIdx.y + gridDim.y * blockIdx.z);
+    const unsigned tx = threadIdx.x + blockDim.x * (threadIdx.y + blockDim.y * threadIdx.z);
+    const unsigned id = bx * (blockDim.x * blockDim.y * blockDim.z) + tx;
+    atomicAdd(&runs[id], 1u);
+    const bool ok = gridDim.x == grid.x && gridDim.y == grid.y && gridDim.z == grid.z &&
+                    blockDim.x == block.x && blockDim.y == block.y && blockDim.z == block.z &&
+                    threadIdx.x < block.x && threadIdx.y < block.y && threadIdx.z < block.z &&
+                    blockIdx.x < grid.x && blockIdx.y < grid.y && blockIdx.z < grid.z;
+    atomicAdd(&consistent[id], ok ? 1u : 0u);
+}
+
+struct Geometry {
+    dim3 grid;
+    dim3 block;
+};
+
+class LaunchGeometry : public ::testing::TestWithParam<Geometry> {};
+
+TEST_P(LaunchGeometry, EveryBlockAndThreadRunsOnceWithItsOwnIndices) {
+    const Geometry g = GetParam();
+    const std::size_t total =
+        std::size_t(g.grid.x) * g.grid.y * g.grid.z * std::size_t(g.block.x) * g.block.y * g.block.z;
+    std::vector<unsigned> runs(total, 0), consistent(total, 0);
+    cuda_host::launch(g.grid, g.block, nullptr, record_thread)(runs.data(), consistent.data(), g.grid,
+                                                               g.block);
+    EXPECT_EQ(cudaGetLastError(), cudaSuccess);
+    EXPECT_THAT(runs, ::testing::Each(1u));
+    EXPECT_THAT(consistent, ::testing::Each(1u));
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, LaunchGeometry,
+                         ::testing::Values(Geometry{dim3(1), dim3(1)}, Geometry{dim3(7), dim3(33)},
+                                           Geometry{dim3(500), dim3(64)}, Geometry{dim3(5, 3), dim3(4, 8)},
+                                           Geometry{dim3(40, 70), dim3(16, 2)},
+                                           Geometry{dim3(2, 3, 4), dim3(3, 2, 5)}));
+
+void count_into(unsigned long long* total, int* signed_total) {
+    atomicAdd(total, 3ull);
+    atomicAdd(signed_total, -1);
+}
+
+TEST(Launch, AtomicsFromParallelBlocksLoseNoUpdate) {
+    unsigned long long total = 0;
+    int signed_total = 0;
+    cuda_host::launch(dim3(2000), dim3(128), nullptr, count_into)(&total, &signed_total);
+    EXPECT_EQ(total, 3ull * 2000 * 128);
+    EXPECT_EQ(signed_total, -2000 * 128);
+}
+
+void mark(int* hits) {
+    atomicAdd(hits, 1);
+}
+
+TEST(Launch, ZeroBlocksRunNothingAndSucceed) {
+    int hits = 0;
+    cuda_host::launch(dim3(0), dim3(64), nullptr, mark)(&hits);
+    cuda_host::launch(dim3(4, 0), dim3(64), nullptr, mark)(&hits);
+    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(cudaGetLastError(), cudaSuccess);
+}
+
+TEST(Launch, BadConfigurationOrStreamRunsNothingAndSetsTheLastError) {
+    int hits = 0;
+    cuda_host::launch(dim3(1), dim3(0), nullptr, mark)(&hits);
+    EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidConfiguration);
+    cuda_host::launch(dim3(1), dim3(1025), nullptr, mark)(&hits);
+    EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidConfiguration);
+    cuda_host::launch(dim3(1, 65536), dim3(1), nullptr, mark)(&hits);
+    EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidConfiguration);
+    cudaStream_t stream;
+    ASSERT_EQ(cudaStreamCreate(&stream), cudaSuccess);
+    ASSERT_EQ(cudaStreamDestroy(stream), cudaSuccess);
+    cuda_host::launch(dim3(1), dim3(1), stream, mark)(&hits);
+    EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidResourceHandle);
+    EXPECT_EQ(hits, 0);
+}
+
+// Each thread gets its own copy of the arguments, as kernel parameters are on the device.
+void consume_argument(int budget, int* seen) {
+    budget -= 1;
+    atomicAdd(seen, budget);
+}
+
+TEST(Launch, EveryThreadReceivesItsOwnCopyOfTheArguments) {
+    int seen = 0;
+    cuda_host::launch(dim3(3), dim3(4), nullptr, consume_argument)(10, &seen);
+    EXPECT_EQ(seen, 12 * 9);
+}
+
+void say_hello(int value) {
+    std::printf("block %u thread %u value %d\n", blockIdx.x, threadIdx.x, value);
+}
+
+TEST(Launch, KernelsPrintToStandardOutput) {
+    ::testing::internal::CaptureStdout();
+    cuda_host::launch(dim3(1), dim3(1), nullptr, say_hello)(42);
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "block 0 thread 0 value 42\n");
+}
+
+void needs_barrier(int*) {
+    __syncthreads();
+}
+
+TEST(LaunchDeathTest, BlockBarrierAbortsWithAClearMessage) {
+    EXPECT_DEATH(cuda_host::launch(dim3(1), dim3(2), nullptr, needs_barrier)(nullptr),
+                 "__syncthreads\\(\\) called in a kernel");
+}
+
+}  // namespace

@@ -32,7 +32,8 @@ class bigint {
 
     // The integer written in decimal in s: digits '0'..'9' only, leading zeros allowed. Meant for text
     // from outside (witnesses, proofs): throws std::invalid_argument for a null or empty text, any other
-    // character, or a value of 2^(64*n) or more. Never writes beyond the n limbs and never allocates.
+    // character, or a value of 2^(64*n) or more. Never writes beyond the n limbs; allocates nothing
+    // unless it throws.
     explicit bigint(const char* s);
 
     // The GMP integer z, which our callers guarantee to satisfy 0 <= z < 2^(64*n); anything else is a
@@ -56,6 +57,9 @@ class bigint {
     // Overwrites the value with 64*n fresh bits from a std::random_device opened for this call.
     // Throws what std::random_device throws when no entropy source is available.
     bigint& randomize();
+
+  private:
+    [[noreturn]] static void throw_too_large();
 };
 
 template <mp_size_t n>
@@ -87,10 +91,8 @@ bigint<n>::bigint(const char* s) {
     }
     // 10^(20*n) > 2^(64*n), so any longer text (leading zeros aside) cannot fit in n limbs.
     constexpr size_t max_digits = 20 * static_cast<size_t>(n);
-    const std::string too_large =
-        "libff::bigint: decimal value does not fit in " + std::to_string(max_bits()) + " bits";
     if (digits > max_digits) {
-        throw std::invalid_argument(too_large);
+        throw_too_large();
     }
     unsigned char digit_values[max_digits];
     for (size_t i = 0; i < digits; ++i) {
@@ -104,11 +106,17 @@ bigint<n>::bigint(const char* s) {
         --limbs;
     }
     if (limbs > n) {
-        throw std::invalid_argument(too_large);
+        throw_too_large();
     }
     for (mp_size_t i = 0; i < limbs; ++i) {
         data[i] = scratch[i];
     }
+}
+
+template <mp_size_t n>
+void bigint<n>::throw_too_large() {
+    throw std::invalid_argument("libff::bigint: decimal value does not fit in " + std::to_string(max_bits()) +
+                                " bits");
 }
 
 template <mp_size_t n>

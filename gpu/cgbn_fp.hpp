@@ -1,0 +1,70 @@
+#pragma once
+
+// Arrays of field elements in device memory (or ordinary host memory for the _host operations): the
+// argument type of the kernels and the buffers of the witness map and the multi-exponentiation.
+//
+// Records are plain values: copies (also into kernel arguments) share the storage, nothing is freed
+// implicitly, and the owner releases the storage exactly once. Every copy and clear moves exactly _count
+// elements of the record it is called on; the other side must hold at least that many. Copies and clears are
+// asynchronous on the stream; the device operations end the process on a runtime failure (gpu::cuda_check),
+// so the statuses they return are always cudaSuccess.
+
+#include "gpu/cgbn_mem.hpp"
+#include "gpu/cuda_portable.hpp"
+
+namespace gpu {
+
+// An array of _count 256-bit field elements, each in the Montgomery form of its host field type.
+struct Fp_model {
+    cgbn_mem_t<256>* mont_repr_data = nullptr;
+    int _count = 0;
+
+    Fp_model() = default;
+    // Allocates count elements of device memory (init).
+    explicit Fp_model(int count);
+
+    // Device storage of count elements.
+    void init(int count);
+    // Ordinary host storage of count elements; std::bad_alloc when the heap refuses.
+    void init_host(int count);
+    // Grows the device storage to count elements when it holds fewer; contents are not kept. At or below
+    // _count nothing changes, _count included.
+    void resize(int count);
+    // The same for host storage.
+    void resize_host(int count);
+    // Frees the device or host storage; the record must not be used afterwards.
+    void release();
+    void release_host();
+
+    // host (host memory) to this (device memory).
+    cudaError_t copy_from_cpu(const Fp_model& host, CudaStream stream);
+    // src (device memory) to this (device memory).
+    cudaError_t copy_from_gpu(const Fp_model& src, CudaStream stream);
+    // This (device memory) to host (host memory).
+    cudaError_t copy_to_cpu(Fp_model& host, CudaStream stream);
+    // Zero bytes into every element (the field's zero in Montgomery form).
+    cudaError_t clear(CudaStream stream);
+};
+
+// An array of quadratic-extension elements c0[i] + c1[i]·u; every operation acts on c0, then c1.
+struct Fp_model2 {
+    Fp_model c0;
+    Fp_model c1;
+
+    Fp_model2() = default;
+    explicit Fp_model2(int count);
+
+    void init(int count);
+    void init_host(int count);
+    void resize(int count);
+    void resize_host(int count);
+    void release();
+    void release_host();
+
+    cudaError_t copy_from_cpu(const Fp_model2& host, CudaStream stream);
+    cudaError_t copy_from_gpu(const Fp_model2& src, CudaStream stream);
+    cudaError_t copy_to_cpu(Fp_model2& host, CudaStream stream);
+    cudaError_t clear(CudaStream stream);
+};
+
+}  // namespace gpu

@@ -1,0 +1,145 @@
+#include "gpu/cgbn_math.hpp"
+
+#include "gpu/gpu_support.hpp"
+
+// The line numbers passed to cuda_check are fixed, not __LINE__: operators match the reports by them, and
+// they must not move when this file is edited.
+
+namespace gpu {
+
+void gpu_malloc(void** ptr, size_t size) {
+    cuda_check(cudaMalloc(ptr, size), "cudaMalloc(ptr, size)", __FILE__, 10);
+}
+
+void gpu_malloc_host(void** ptr, size_t size) {
+    cuda_check(cudaMallocHost(ptr, size), "cudaMallocHost(ptr, size)", __FILE__, 15);
+}
+
+cudaError_t gpu_set_zero(void* ptr, size_t size, CudaStream stream) {
+    const cudaError_t status = cudaMemsetAsync(ptr, 0, size, stream);
+    cuda_check(status, "cudaMemsetAsync(ptr, 0, size, stream)", __FILE__, 18);
+    return status;
+}
+
+void gpu_free(void* ptr) {
+    cuda_check(cudaFree(ptr), "cudaFree(ptr)", __FILE__, 23);
+}
+
+void gpu_free_host(void* ptr) {
+    cuda_check(cudaFreeHost(ptr), "cudaFreeHost(ptr)", __FILE__, 27);
+}
+
+cudaError_t copy_cpu_to_gpu(void* dst, const void* src, size_t size, CudaStream stream) {
+    const cudaError_t status = cudaMemcpyAsync(dst, src, size, cudaMemcpyHostToDevice, stream);
+    cuda_check(status, "cudaMemcpyAsync(dst, src, size, cudaMemcpyHostToDevice, stream)", __FILE__, 30);
+    return status;
+}
+
+cudaError_t copy_gpu_to_cpu(void* dst, const void* src, size_t size, CudaStream stream) {
+    const cudaError_t status = cudaMemcpyAsync(dst, src, size, cudaMemcpyDeviceToHost, stream);
+    cuda_check(status, "cudaMemcpyAsync(dst, src, size, cudaMemcpyDeviceToHost, stream)", __FILE__, 35);
+    return status;
+}
+
+cudaError_t copy_gpu_to_gpu(void* dst, const void* src, size_t size, CudaStream stream) {
+    const cudaError_t status = cudaMemcpyAsync(dst, src, size, cudaMemcpyDeviceToDevice, stream);
+    cuda_check(status, "cudaMemcpyAsync(dst, src, size, cudaMemcpyDeviceToDevice, stream)", __FILE__, 40);
+    return status;
+}
+
+cudaError_t sync_device() {
+    const cudaError_t status = cudaDeviceSynchronize();
+    cuda_check(status, "cudaDeviceSynchronize()", __FILE__, 59);
+    return status;
+}
+
+cudaError_t create_stream(CudaStream* stream) {
+    return cudaStreamCreate(stream);
+}
+
+cudaError_t release_stream(CudaStream& stream) {
+    return cudaStreamDestroy(stream);
+}
+
+cudaError_t sync(CudaStream stream) {
+    return cudaStreamSynchronize(stream);
+}
+
+cudaError_t gpu_reset() {
+    return cudaDeviceReset();
+}
+
+void gpu_meta::resize(size_t new_size) {
+    if (size >= new_size) {
+        return;
+    }
+    if (size != 0) {
+        gpu_free(ptr);
+    }
+    gpu_malloc(&ptr, new_size);
+    size = new_size;
+}
+
+void gpu_meta::release() {
+    if (size != 0 && ptr != nullptr) {
+        gpu_free(ptr);
+    }
+}
+
+namespace {
+size_t bytes_of(int numbers) {
+    return size_t(numbers) * sizeof(cgbn_mem_t<256>);
+}
+}  // namespace
+
+void gpu_buffer::resize(int new_n) {
+    if (total_n != 0 && total_n >= new_n) {
+        n = new_n;
+        return;
+    }
+    if (total_n != 0) {
+        gpu_free(ptr);
+    }
+    total_n = n = new_n;
+    gpu_malloc(reinterpret_cast<void**>(&ptr), bytes_of(new_n));
+}
+
+void gpu_buffer::resize_host(int new_n) {
+    if (total_n != 0 && total_n >= new_n) {
+        n = new_n;
+        return;
+    }
+    if (total_n != 0) {
+        gpu_free_host(ptr);
+    }
+    total_n = n = new_n;
+    gpu_malloc_host(reinterpret_cast<void**>(&ptr), bytes_of(new_n));
+}
+
+// Frees whenever storage exists, also after a resize to zero numbers in use, so that no proof leaks device
+// memory.
+cudaError_t gpu_buffer::release() {
+    return ptr != nullptr ? cudaFree(ptr) : cudaSuccess;
+}
+
+void gpu_buffer::release_host() {
+    gpu_free_host(ptr);
+}
+
+cudaError_t gpu_buffer::copy_from_host(gpu_buffer& buf, CudaStream stream) {
+    return copy_cpu_to_gpu(ptr, buf.ptr, bytes_of(n), stream);
+}
+
+cudaError_t gpu_buffer::copy_to_host(gpu_buffer& buf, CudaStream stream) {
+    return copy_gpu_to_cpu(buf.ptr, ptr, bytes_of(n), stream);
+}
+
+cudaError_t gpu_buffer::copy_from_host(const uint32_t* data, uint32_t count, CudaStream stream) {
+    return copy_cpu_to_gpu(ptr, data, size_t(count) * sizeof(uint32_t), stream);
+}
+
+cudaError_t gpu_buffer::copy_to_host(uint32_t* data, uint32_t count, CudaStream stream) {
+    return copy_gpu_to_cpu(data, ptr, size_t(count) * sizeof(uint32_t), stream);
+}
+
+}  // namespace gpu

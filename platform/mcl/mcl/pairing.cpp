@@ -154,7 +154,7 @@ void millerLoopOver(Fp12& f, const G1* const* points, const Fp6* const* coeffs, 
         xs[k] = P.x;
         ys[k] = P.y;
     }
-    const local::AteLoop& loop = local::kAteLoop;
+    const local::SignedDigits& loop = local::kAteLoop;
     Fp12 acc = Fp12::one();
     size_t idx = 0;
     auto lines = [&]() {
@@ -221,14 +221,19 @@ void sqrCyclotomic(Fp12& z, const Fp12& x) {
     threeTimesMinusTwice(z.c1.c2, b1, x.c1.c2, true);
 }
 
-// z = x^z0 for the curve parameter z0 (positive for this curve), x in the cyclotomic subgroup.
+// y = x^z for the curve parameter z over its signed digits, x in the cyclotomic subgroup, where the
+// conjugate is the inverse.
 void powByZ(Fp12& y, const Fp12& x) {
-    const uint64_t e = BN::param.cp.z;
+    const local::SignedDigits& z = local::kZDigits;
+    Fp12 xConj;
+    Fp12::conj(xConj, x);
     Fp12 acc = x;
-    for (int i = 62 - __builtin_clzll(e); i >= 0; --i) {
+    for (int i = z.length - 2; i >= 0; --i) {
         sqrCyclotomic(acc, acc);
-        if ((e >> i) & 1) {
+        if (z.digit[i] > 0) {
             Fp12::mul(acc, acc, x);
+        } else if (z.digit[i] < 0) {
+            Fp12::mul(acc, acc, xConj);
         }
     }
     y = acc;
@@ -283,7 +288,7 @@ void expHardPartBN(Fp12& y, const Fp12& x) {
 }  // namespace local
 
 void precomputeG2(Fp6* coeff, const G2& Q) {
-    const local::AteLoop& loop = local::kAteLoop;
+    const local::SignedDigits& loop = local::kAteLoop;
     size_t idx = 0;
     if (Q.isZero()) {
         for (; idx < BN::param.precomputedQcoeffSize; ++idx) {

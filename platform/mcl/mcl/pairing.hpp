@@ -7,11 +7,11 @@
 
 #include <cstddef>
 
-#include "mcl/ate_loop.hpp"
 #include "mcl/curve_param.hpp"
 #include "mcl/ec.hpp"
 #include "mcl/fp12.hpp"
 #include "mcl/fp6.hpp"
+#include "mcl/naf.hpp"
 
 namespace mcl {
 namespace bn {
@@ -25,7 +25,14 @@ struct Param {
     size_t precomputedQcoeffSize;
 };
 
-inline constexpr AteLoop kAteLoop = makeAteLoop(BN_SNARK1.z);
+// The optimal ate loop runs over the digits of 6z + 2: one doubling per digit below the top one, one
+// addition of +-Q per non-zero digit below the top one, then the two Frobenius lines; each step consumes
+// one line coefficient.
+inline constexpr SignedDigits kAteLoop = nonAdjacentForm(static_cast<unsigned __int128>(BN_SNARK1.z) * 6 + 2);
+inline constexpr size_t kAteLoopCoeffCount =
+    static_cast<size_t>(kAteLoop.length - 1) + static_cast<size_t>(kAteLoop.nonZero - 1) + 2;
+// The hard part of the final exponentiation raises to z over its digits.
+inline constexpr SignedDigits kZDigits = nonAdjacentForm(BN_SNARK1.z);
 
 // y = x^((q^4 - q^2 + 1) / r) for x in the cyclotomic subgroup (any output of the easy part of finalExp),
 // computed as exactly that power with three powers by z, Frobenius maps and a fixed product chain. For x
@@ -35,7 +42,7 @@ void expHardPartBN(Fp12& y, const Fp12& x);
 }  // namespace local
 
 namespace BN {
-inline constexpr local::Param param{BN_SNARK1, local::kAteLoop.coeffCount};
+inline constexpr local::Param param{BN_SNARK1, local::kAteLoopCoeffCount};
 }  // namespace BN
 
 // Writes the BN::param.precomputedQcoeffSize line coefficients of the Miller loop for Q into coeff, which

@@ -1,5 +1,7 @@
 #include "kestro/utils/failure.hpp"
 
+#include "kestro/utils/registry.hpp"
+
 #include <cxxabi.h>
 #include <execinfo.h>
 
@@ -16,6 +18,17 @@ int opt_trace_level = 10;
 namespace {
 // Bound on the frames asked for, whatever the option says: the frame buffer lives on the stack.
 constexpr int kMaxTraceLevel = 128;
+
+const bool trace_option_registered = [] {
+    OptionalArgInfo& info = Registry<OptionalArgInfo>::Get()
+                                .__REGISTER__("gdb-trace-level", "gdb-trace-level")
+                                .bind_var(opt_trace_level);
+    info.group = "logs";
+    info.value_name = "L";
+    info.show_default = true;
+    info.help = "Set gdb trace level when encounter error";
+    return true;
+}();
 }  // namespace
 
 std::string Demangle(void* /*address*/, const char* line) {

@@ -18,12 +18,8 @@ const LogInfo log_infos[] = {
     {-1, nullptr, nullptr, nullptr},
 };
 
-int opt_log_level = log_level::INFO;
-bool opt_log_time = true;
-bool opt_log_name = true;
-bool opt_log_src = false;
-bool opt_log_color = true;
-std::ostream* opt_log_stream = &std::cout;
+// The settings written by the log options are defined with their registrations (log_options.cpp);
+// every unit that logs refers to them, which also links those registrations into every program.
 const char* opt_log_time_formater = "%A %H:%M:%S %Y-%m-%d";
 
 namespace {

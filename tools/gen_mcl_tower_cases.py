@@ -8,7 +8,8 @@ affine Miller loop over the binary digits of 6z + 2 followed by the power (q^12 
 formulas of the C++ tower (Karatsuba, Frobenius tables, line coefficients, the hard-part chain) appear
 here, which is what makes the values worth comparing against.
 
-Output: C++ tables for tests/mcl_pairing/tower_cases.inc, printed to standard output. Every element of
+Usage: python3 tools/gen_mcl_tower_cases.py > tests/mcl_pairing/tower_cases.inc
+Output: the C++ tables of that file, printed to standard output. Every element of
 F_q^12 is written as its twelve coordinates in the storage order of mcl::Fp12T (c0.c0.c0, c0.c0.c1,
 c0.c1.c0, ..., c1.c2.c1), each in decimal.
 """

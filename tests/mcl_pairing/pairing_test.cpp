@@ -5,6 +5,7 @@
 
 #include <array>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "test_support.hpp"
@@ -187,6 +188,21 @@ TEST_F(PairingTest, FinalExponentiationIsMultiplicative) {
     Fp12 y = m1;
     mcl::bn::finalExp(y, y);
     EXPECT_EQ(y, reduced(m1));
+}
+
+TEST_F(PairingTest, ConcurrentCallsAgree) {
+    const Fp12 expected = fp12FromCoords(kPairingOfGenerators);
+    std::vector<Fp12> results(4);
+    std::vector<std::thread> threads;
+    for (Fp12& result : results) {
+        threads.emplace_back([&] { result = reducedPairing(P, Q); });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (const Fp12& result : results) {
+        EXPECT_EQ(result, expected);
+    }
 }
 
 }  // namespace

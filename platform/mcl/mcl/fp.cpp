@@ -82,11 +82,6 @@ const FpParams& FpT::params() {
     return kParams;
 }
 
-const FpT& FpT::one() {
-    static constexpr FpT kOne(RawLimbs{}, kParams.one[0], kParams.one[1], kParams.one[2], kParams.one[3]);
-    return kOne;
-}
-
 void FpT::inv(FpT& z, const FpT& x) {
     power(z, x, kInverseExponent);
 }

@@ -117,6 +117,8 @@ class FpT {
     constexpr FpT(RawLimbs, uint64_t d0, uint64_t d1, uint64_t d2, uint64_t d3) : d{d0, d1, d2, d3} {}
 
     static constexpr uint64_t kUnit[4] = {1, 0, 0, 0};
+    static constexpr uint64_t kMontgomeryOne[4] = {0xd35d438dc58f0d9dULL, 0x0a78eb28f5c70b3dULL,
+                                                   0x666ea36f7879462cULL, 0x0e0a77c19a07df2fULL};
     static constexpr mont4::Modulus kModulus{
         {0x3c208c16d87cfd47ULL, 0x97816a916871ca8dULL, 0xb85045b68181585dULL, 0x30644e72e131a029ULL},
         0x87d20782e4866389ULL};
@@ -133,6 +135,12 @@ std::ostream& operator<<(std::ostream& os, const FpT& x);
 // Reads one white-space delimited word with setStr (IoHex on a hex stream, else IoAuto); a word that is
 // not a field element throws as setStr does; a failed extraction leaves the stream's fail state set.
 std::istream& operator>>(std::istream& is, FpT& x);
+
+inline const FpT& FpT::one() {
+    static constexpr FpT kOne(RawLimbs{}, kMontgomeryOne[0], kMontgomeryOne[1], kMontgomeryOne[2],
+                              kMontgomeryOne[3]);
+    return kOne;
+}
 
 static_assert(sizeof(FpT) == 32, "FpT is four limbs");
 static_assert(std::is_trivially_copyable<FpT>::value, "FpT is copied as bytes");

@@ -28,7 +28,7 @@ struct FpParams {
 
 // An element x of F_q stored as d = x * 2^256 mod q, least significant limb first, always below q, so two
 // elements are equal exactly when their limbs are. A plain 32-byte value: no heap, trivially copyable.
-// Arithmetic allocates nothing, runs in time independent of the values except where noted, and every
+// Arithmetic allocates nothing, runs in time independent of the values (square roots excepted), and every
 // static operation accepts outputs that alias any input. All members are safe to call from many threads.
 class FpT {
   public:
@@ -59,13 +59,14 @@ class FpT {
 
     // Canonical (non-Montgomery) limbs of the value, least significant first.
     void getCanonical(uint64_t out[4]) const;
-    // The element whose canonical value is in; in must be below q (checked by isBelowModulus).
+    // The element whose canonical value is in; the caller ensures in is below q (isBelowModulus).
     static FpT fromCanonical(const uint64_t in[4]);
     static bool isBelowModulus(const uint64_t in[4]);
 
     // Reads a text. Mode IoAuto: leading white space, an optional "-" (negates), then "0x" and hexadecimal
     // digits, "0b" and binary digits, or decimal digits, up to the end of the text. Modes IoDec, IoHex and
-    // IoBin read bare digits of that base (after the same white space and sign). A text that is empty, not
+    // IoBin read digits of that base after the same white space and sign, IoHex and IoBin behind an optional
+    // "0x" or "0b". A text that is empty, not
     // made of digits of its base up to the end, or whose magnitude is q or more throws cybozu::Exception
     // "fp:load:<mode>", leaving the element unchanged.
     void setStr(const std::string& s, int mode = IoAuto);

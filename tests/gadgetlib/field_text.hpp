@@ -10,6 +10,8 @@
 #include <gmp.h>
 
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_init.hpp"
+#include "libsnark/gadgetlib1/constant_storage.hpp"
+#include "libsnark/gadgetlib1/linear_combination_light.hpp"
 #include "libsnark/gadgetlib1/variable.hpp"
 
 namespace pelm_test {
@@ -38,6 +40,16 @@ inline std::vector<Term> terms_of(const libsnark::linear_combination<FieldT>& lc
     std::vector<Term> result;
     for (const auto& t : lc.terms) {
         result.push_back(term(t.index, t.coeff));
+    }
+    return result;
+}
+
+// The stored terms of a constraint side with their coefficients looked up in the coefficient table.
+inline std::vector<Term> terms_of(const libsnark::linear_combination_light& light) {
+    const auto& table = libsnark::ConstantStorage<FieldT>::getInstance();
+    std::vector<Term> result;
+    for (const auto& t : light) {
+        result.push_back(term(t.index, table[t.coeff_index]));
     }
     return result;
 }

@@ -14,7 +14,8 @@
 namespace libff {
 
 // Failure messages show elements as canonical decimals rather than their raw bytes.
-inline void PrintTo(const mcl_bn128_Fr& x, std::ostream* os) {
+template <mp_size_t n, const bigint<n>& modulus>
+void PrintTo(const Fp_model<n, modulus>& x, std::ostream* os) {
     mpz_t z;
     mpz_init(z);
     x.as_bigint().to_mpz(z);
@@ -36,17 +37,19 @@ inline FieldT from_decimal(const char* text) {
     return FieldT(libff::bigint<4>(text));
 }
 
-inline std::vector<FieldT> random_vector(size_t n) {
-    std::vector<FieldT> v(n);
-    for (FieldT& x : v) {
-        x = FieldT::random_element();
+template <typename F = FieldT>
+std::vector<F> random_vector(size_t n) {
+    std::vector<F> v(n);
+    for (F& x : v) {
+        x = F::random_element();
     }
     return v;
 }
 
 /// f(t) for the polynomial with coefficients f.
-inline FieldT evaluate(const std::vector<FieldT>& f, const FieldT& t) {
-    FieldT acc = FieldT::zero();
+template <typename F>
+F evaluate(const std::vector<F>& f, const F& t) {
+    F acc = F::zero();
     for (size_t n = f.size(); n-- > 0;) {
         acc = acc * t + f[n];
     }
@@ -54,9 +57,10 @@ inline FieldT evaluate(const std::vector<FieldT>& f, const FieldT& t) {
 }
 
 /// X[k] = sum_n a[n] * w^(n*k), straight from the definition (Horner per output point).
-inline std::vector<FieldT> naive_dft(const std::vector<FieldT>& a, const FieldT& w) {
-    std::vector<FieldT> out(a.size());
-    FieldT point = FieldT::one();
+template <typename F>
+std::vector<F> naive_dft(const std::vector<F>& a, const F& w) {
+    std::vector<F> out(a.size());
+    F point = F::one();
     for (size_t k = 0; k < a.size(); ++k) {
         out[k] = evaluate(a, point);
         point *= w;
@@ -65,9 +69,10 @@ inline std::vector<FieldT> naive_dft(const std::vector<FieldT>& a, const FieldT&
 }
 
 /// a[i] * g^i for every i.
-inline std::vector<FieldT> scaled_by_powers(std::vector<FieldT> a, const FieldT& g) {
-    FieldT u = FieldT::one();
-    for (FieldT& x : a) {
+template <typename F>
+std::vector<F> scaled_by_powers(std::vector<F> a, const F& g) {
+    F u = F::one();
+    for (F& x : a) {
         x *= u;
         u *= g;
     }
@@ -75,8 +80,9 @@ inline std::vector<FieldT> scaled_by_powers(std::vector<FieldT> a, const FieldT&
 }
 
 /// The first m entries of v.
-inline std::vector<FieldT> head(const std::vector<FieldT>& v, size_t m) {
-    return std::vector<FieldT>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(m));
+template <typename F>
+std::vector<F> head(const std::vector<F>& v, size_t m) {
+    return std::vector<F>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(m));
 }
 
 /// w is a primitive m-th root of unity (m a power of two >= 2).

@@ -1,0 +1,231 @@
+#ifndef LIBFQFFT_EVALUATION_DOMAIN_DOMAINS_GEOMETRIC_SEQUENCE_DOMAIN_HPP_
+#define LIBFQFFT_EVALUATION_DOMAIN_DOMAINS_GEOMETRIC_SEQUENCE_DOMAIN_HPP_
+
+#include <cstddef>
+#include <iostream>
+#include <vector>
+
+#include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
+#include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
+#include "libfqfft/evaluation_domain/evaluation_domain.hpp"
+#include "libfqfft/polynomial_arithmetic/basic_operations.hpp"
+#include "libfqfft/polynomial_arithmetic/basis_change.hpp"
+
+namespace libfqfft {
+
+/// The m points 1, 2, 4, .., 2^(m-1) (powers of FieldT::geometric_generator()), transformed by Newton
+/// interpolation and one polynomial product. Leaves the staged FFT state empty.
+///
+/// The tables are built lazily by the first operation that needs them, without synchronisation: a fresh
+/// domain must not be used from several threads at once; afterwards get_domain_element,
+/// compute_vanishing_polynomial and evaluate_all_lagrange_polynomials only read it.
+/// Size limits: FFT and iFFT multiply two m-entry polynomials, so they throw std::invalid_argument for m
+/// above 2^(FieldT::s - 1) (before `a` changes); add_poly_Z does so for m >= 2^FieldT::s.
+template <typename FieldT>
+class geometric_sequence_domain : public evaluation_domain<FieldT> {
+  public:
+    bool precomputed = false;
+    std::vector<FieldT> points;
+    std::vector<FieldT> point_products;
+
+    /// Builds no table. Failure: InvalidSizeException "geometric(): expected m > 1" for m < 2.
+    explicit geometric_sequence_domain(size_t m) : evaluation_domain<FieldT>(m) {
+        if (m <= 1) {
+            throw InvalidSizeException("geometric(): expected m > 1");
+        }
+        if (FieldT::geometric_generator() == FieldT::zero()) {
+            throw InvalidSizeException(
+                "geometric(): expected FieldT::geometric_generator() != FieldT::zero()");
+        }
+    }
+
+    /// points[i] = 2^i; point_products[i] = points[0] * .. * points[i-1].
+    void do_precomputation() {
+        const size_t m = this->m;
+        points.assign(m, FieldT::zero());
+        point_products.assign(m, FieldT::zero());
+        points[0] = FieldT::one();
+        point_products[0] = FieldT::one();
+        for (size_t i = 1; i < m; ++i) {
+            points[i] = points[i - 1] * FieldT::geometric_generator();
+            point_products[i] = point_products[i - 1] * points[i - 1];
+        }
+        precomputed = true;
+    }
+
+    /// 2^i, 0 <= i < m (not tested).
+    FieldT get_domain_element(size_t i) override {
+        precompute();
+        return points[i];
+    }
+
+    /// `a` must hold exactly m entries, else DomainSizeException "geometric: expected a.size() == this->m"
+    /// with `a` unchanged and nothing precomputed.
+    void FFT(std::vector<FieldT>& a) override {
+        check_size(a);
+        precompute();
+        const size_t m = this->m;
+        std::vector<FieldT> newton(a);
+        monomial_to_newton_basis_geometric(newton, points, point_products, m);
+
+        std::vector<FieldT> T(m, FieldT::zero());
+        std::vector<FieldT> g(m, FieldT::zero());
+        T[0] = FieldT::one();
+        g[0] = newton[0];
+        for (size_t i = 1; i < m; ++i) {
+            T[i] = T[i - 1] * (points[i] - FieldT::one()).inverse();
+            g[i] = point_products[i] * newton[i];
+        }
+        _polynomial_multiplication_on_fft(g, g, T);
+        g.resize(m, FieldT::zero());
+#pragma omp parallel for schedule(static)
+        for (size_t i = 0; i < m; ++i) {
+            g[i] *= T[i].inverse();
+        }
+        a = std::move(g);
+    }
+
+    /// Writes the trace line "call geometric_sequence_domain..." first (also when it then fails), then
+    /// the size test of FFT; returns the m coefficients (trailing zeros included).
+    void iFFT(std::vector<FieldT>& a) override {
+        std::cout << "call geometric_sequence_domain..." << std::endl;
+        check_size(a);
+        precompute();
+        const size_t m = this->m;
+        std::vector<FieldT> T(m, FieldT::zero());
+        std::vector<FieldT> W(m, FieldT::zero());
+        T[0] = FieldT::one();
+        W[0] = a[0];
+        FieldT prev_T = FieldT::one();
+        for (size_t i = 1; i < m; ++i) {
+            prev_T *= (points[i] - FieldT::one()).inverse();
+            W[i] = a[i] * prev_T;
+            T[i] = point_products[i] * prev_T;
+            if (i % 2 == 1) {
+                T[i] = -T[i];
+            }
+        }
+        _polynomial_multiplication_on_fft(W, W, T);
+        W.resize(m, FieldT::zero());
+#pragma omp parallel for schedule(static)
+        for (size_t i = 0; i < m; ++i) {
+            W[i] *= point_products[i].inverse();
+        }
+        newton_to_monomial_basis_geometric(W, points, point_products, m);
+        a = std::move(W);
+    }
+
+    /// This domain has no staged plan: leaves both arguments untouched.
+    void fft_internal(std::vector<FieldT>&, std::vector<std::vector<Info>>&) override {}
+
+    /// a[i] *= g^i over the whole vector, then FFT.
+    void cosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
+        _multiply_by_coset(a, g);
+        FFT(a);
+    }
+
+    /// iFFT, then a[i] *= g^-i over the whole vector.
+    void icosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
+        iFFT(a);
+        _multiply_by_coset(a, g.inverse());
+    }
+
+    std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {
+        precompute();
+        const size_t m = this->m;
+        std::vector<FieldT> u(m, FieldT::zero());
+        for (size_t i = 0; i < m; ++i) {
+            if (points[i] == t) {
+                u[i] = FieldT::one();
+                return u;
+            }
+        }
+
+        std::vector<FieldT> l(m);
+        FieldT L = FieldT::one();
+        for (size_t i = 0; i < m; ++i) {
+            l[i] = t - points[i];
+            L *= l[i];
+        }
+        std::vector<FieldT> gg(m, FieldT::zero());
+        FieldT G = FieldT::one();
+        for (size_t i = 1; i < m; ++i) {
+            gg[i] = FieldT::one() - points[i];
+            G *= gg[i];
+        }
+        const FieldT rho = points[m - 1].inverse();
+        FieldT c = G.inverse();
+        u[0] = L * l[0].inverse() * c;
+        FieldT rho_i = rho;
+        for (size_t i = 1; i < m; ++i) {
+            c = c * gg[m - i] * (-gg[i].inverse()) * points[i];
+            u[i] = L * rho_i * l[i].inverse() * c;
+            rho_i *= rho;
+        }
+        return u;
+    }
+
+    /// prod (t - points[i]).
+    FieldT compute_vanishing_polynomial(const FieldT& t) override {
+        precompute();
+        FieldT Z = FieldT::one();
+        for (const FieldT& x : points) {
+            Z *= t - x;
+        }
+        return Z;
+    }
+
+    /// H += coeff * Z. H.size() must be m + 1, else DomainSizeException "geometric: expected H.size() ==
+    /// this->m+1" with H unchanged.
+    void add_poly_Z(const FieldT& coeff, std::vector<FieldT>& H) override {
+        if (H.size() != this->m + 1) {
+            throw DomainSizeException("geometric: expected H.size() == this->m+1");
+        }
+        precompute();
+        const size_t m = this->m;
+        std::vector<FieldT> Z{-points[0], FieldT::one()};
+        for (size_t i = 1; i < m; ++i) {
+            _polynomial_multiplication_on_fft(Z, Z, std::vector<FieldT>{-points[i], FieldT::one()});
+        }
+#pragma omp parallel for schedule(static)
+        for (size_t i = 0; i <= m; ++i) {
+            H[i] += Z[i] * coeff;
+        }
+    }
+
+    /// P[i] *= Z(multiplicative_generator)^-1 for i < m, the same factor for every entry; entries from m
+    /// on are untouched.
+    /// Failure: DomainSizeException "geometric: expected P.size() >= this->m"; DomainSizeException
+    /// "geometric: Z vanishes at the coset element" when multiplicative_generator is itself a point.
+    /// P unchanged in both cases.
+    void divide_by_Z_on_coset(std::vector<FieldT>& P) override {
+        if (P.size() < this->m) {
+            throw DomainSizeException("geometric: expected P.size() >= this->m");
+        }
+        const FieldT Z = this->compute_vanishing_polynomial(FieldT::multiplicative_generator);
+        if (Z.is_zero()) {
+            throw DomainSizeException("geometric: Z vanishes at the coset element");
+        }
+        const FieldT Z_inverse = Z.inverse();
+        for (size_t i = 0; i < this->m; ++i) {
+            P[i] *= Z_inverse;
+        }
+    }
+
+  private:
+    void precompute() {
+        if (!precomputed) {
+            do_precomputation();
+        }
+    }
+
+    void check_size(const std::vector<FieldT>& a) const {
+        if (a.size() != this->m) {
+            throw DomainSizeException("geometric: expected a.size() == this->m");
+        }
+    }
+};
+
+}  // namespace libfqfft
+
+#endif  // LIBFQFFT_EVALUATION_DOMAIN_DOMAINS_GEOMETRIC_SEQUENCE_DOMAIN_HPP_

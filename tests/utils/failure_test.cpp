@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -34,10 +33,11 @@ int count_frames(const std::string& text) {
 
 // The exception text of a report: two newlines, the heading with the frame count, one line per frame.
 void expect_trace_text(const std::string& what, int max_frames) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(what, m, std::regex("^\n\nStack trace returned ([0-9]+) entries:\n")))
-        << what;
-    const int count = std::stoi(m[1].str());
+    const std::string head = "\n\nStack trace returned ";
+    ASSERT_EQ(what.compare(0, head.size(), head), 0) << what;
+    size_t digits = 0;
+    const int count = std::stoi(what.substr(head.size()), &digits);
+    ASSERT_EQ(what.compare(head.size() + digits, 10, " entries:\n"), 0) << what;
     EXPECT_GE(count, 1);
     EXPECT_LE(count, max_frames);
     EXPECT_EQ(count_frames(what), count);

@@ -1,8 +1,8 @@
 #include "kestro/utils/log.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -21,8 +21,16 @@ const std::string kTime =
     "\\[(Monday|Tuesday|Wednesday|Thursday|Friday|Saturday|Sunday) [0-9]{2}:[0-9]{2}:[0-9]{2} "
     "[0-9]{4}-[0-9]{2}-[0-9]{2}\\] ";
 
+// The text as a regular expression that matches exactly it.
 std::string escape(const std::string& text) {
-    return std::regex_replace(text, std::regex(R"([\[\]\\^$.|?*+(){}])"), R"(\$&)");
+    std::string out;
+    for (const char c : text) {
+        if (std::string("[]\\^$.|?*+(){}").find(c) != std::string::npos) {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
 }
 
 TEST(LogLine, DefaultLineLayout) {
@@ -32,9 +40,9 @@ TEST(LogLine, DefaultLineLayout) {
     kestro::utils::opt_log_name = true;
     kestro::utils::opt_log_src = false;
     Log("f.cpp", 3, 4).stream() << "hello world";
-    const std::regex line(escape(kEsc + "[38;5;47m") + kTime + "    INFO hello world" + escape(kEsc + "[0m") +
-                          "\n");
-    EXPECT_TRUE(std::regex_match(capture.text(), line)) << capture.text();
+    EXPECT_THAT(capture.text(),
+                ::testing::MatchesRegex(escape(kEsc + "[38;5;47m") + kTime + "    INFO hello world" +
+                                        escape(kEsc + "[0m") + "\n"));
 }
 
 TEST(LogLine, PrefixTable) {
@@ -70,8 +78,7 @@ TEST(LogLine, PrefixTable) {
         kestro::utils::opt_log_name = c.name;
         kestro::utils::opt_log_src = c.src;
         Log("src/x.cpp", 12, c.level).stream() << c.message;
-        EXPECT_TRUE(std::regex_match(capture.text(), std::regex(c.expected)))
-            << "level " << c.level << ": got [" << capture.text() << "]";
+        EXPECT_THAT(capture.text(), ::testing::MatchesRegex(c.expected)) << "level " << c.level;
     }
 }
 
@@ -128,19 +135,23 @@ TEST(LogLine, ConcurrentLinesNeverInterleave) {
     std::istringstream lines(capture.text());
     std::set<std::string> seen;
     std::string line;
-    const std::regex shape("INFO thread ([0-7]) line [0-9]+ ([a-h])\\2{39}");
     while (std::getline(lines, line)) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
-        EXPECT_EQ(m[2].str()[0], 'a' + (m[1].str()[0] - '0')) << line;
+        std::istringstream fields(line);
+        std::string level, thread_word, line_word, payload, rest;
+        int t = -1;
+        int i = -1;
+        fields >> level >> thread_word >> t >> line_word >> i >> payload >> rest;
+        ASSERT_EQ(level + thread_word + line_word, "INFOthreadline") << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads && i >= 0 && i < kLines) << line;
+        EXPECT_EQ(payload, std::string(40, static_cast<char>('a' + t))) << line;
+        EXPECT_EQ(rest, "") << line;
         seen.insert(line);
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLines));
 }
 
 TEST(LogLine, TimeText) {
-    EXPECT_TRUE(
-        std::regex_match(kestro::utils::kstime_str("%Y-%m-%d"), std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
+    EXPECT_THAT(kestro::utils::kstime_str("%Y-%m-%d"), ::testing::MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}"));
     // A result longer than the 80-byte buffer gives the empty text rather than an overrun.
     EXPECT_EQ(kestro::utils::kstime_str(std::string(100, 'x').c_str()), "");
 }

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "kestro/utils/failure.hpp"
@@ -19,12 +20,9 @@ namespace {
 
 std::string opt_log_file;
 
-// The log file stays open until the process ends: threads may still log while static objects are
-// destroyed, so the stream is never destroyed (every line is flushed as it is written).
-std::ofstream& log_file_stream() {
-    static std::ofstream* stream = new std::ofstream;
-    return *stream;
-}
+// The log file in use; it stays open until the process ends (threads may still log while static
+// objects are destroyed, and every line is flushed as it is written).
+std::ofstream* log_file = nullptr;
 
 std::string current_level_name() {
     for (const LogInfo* row = log_infos; row->name != nullptr; ++row) {
@@ -79,11 +77,14 @@ void set_log_file() {
     VALIDATE(!opt_log_file.empty()) << "Option --log-file is not set";
     // The new file is opened before the current stream is given up, so a failure is reported on a
     // stream that still works and no line is lost.
-    std::ofstream ofs(opt_log_file, std::ios::out | std::ios::trunc);
+    auto opened = std::make_unique<std::ofstream>(opt_log_file, std::ios::out | std::ios::trunc);
+    std::ofstream& ofs = *opened;
     VALIDATE(ofs.is_open()) << "failed to open log file: " << opt_log_file;
-    std::ofstream& stream = log_file_stream();
-    stream = std::move(ofs);
-    opt_log_stream = &stream;
+    std::ofstream* previous = log_file;
+    log_file = opened.release();
+    opt_log_stream = log_file;
+    // Only the parsing thread exists while options are set, so nobody writes to the previous file.
+    delete previous;
 }
 
 }  // namespace kestro::utils

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "libff/algebra/curves/mcl_bn128/mcl_bn128_init.hpp"
+#include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
 
 namespace {
 
-// The fields' class-wide constants are zero until the set-up has run; every test may compute with them.
+// The fields, the pairing layer and the group constants are zero until the curve set-up has run; every
+// test may compute with them.
 class CurveSetUpEnvironment : public ::testing::Environment {
   public:
-    void SetUp() override { libff::init_mcl_bn128_fields(); }
+    void SetUp() override { libff::mcl_bn128_pp::init_public_params(); }
 };
 
 }  // namespace

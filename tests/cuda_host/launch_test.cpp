@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "cuda_host/atomics.hpp"
@@ -47,7 +48,13 @@ INSTANTIATE_TEST_SUITE_P(Grids, LaunchGeometry,
                          ::testing::Values(Geometry{dim3(1), dim3(1)}, Geometry{dim3(7), dim3(33)},
                                            Geometry{dim3(500), dim3(64)}, Geometry{dim3(5, 3), dim3(4, 8)},
                                            Geometry{dim3(40, 70), dim3(16, 2)},
-                                           Geometry{dim3(2, 3, 4), dim3(3, 2, 5)}));
+                                           Geometry{dim3(2, 3, 4), dim3(3, 2, 5)}),
+                         [](const ::testing::TestParamInfo<Geometry>& info) {
+                             const Geometry& g = info.param;
+                             return "grid" + std::to_string(g.grid.x) + "x" + std::to_string(g.grid.y) + "x" +
+                                    std::to_string(g.grid.z) + "_block" + std::to_string(g.block.x) + "x" +
+                                    std::to_string(g.block.y) + "x" + std::to_string(g.block.z);
+                         });
 
 void count_into(unsigned long long* total, int* signed_total) {
     atomicAdd(total, 3ull);

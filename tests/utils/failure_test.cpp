@@ -89,6 +89,20 @@ TEST(FailureReport, ComparisonOperandsEvaluatedOnce) {
     EXPECT_EQ(capture.text(), "FATAL Check Failed: [next() > 5]\n\t1 vs. 5, m\n");
 }
 
+TEST(FailureReport, MixedSignIntegersCompareByValue) {
+    LogCapture capture;
+    capture.plain();
+    const size_t in_bit_length = 0;
+    const int negative = -1;
+    const unsigned long long huge = 18446744073709551615ULL;
+    CHECK_OP(negative, <, 1U);
+    CHECK_OP(negative, <, huge);
+    VALIDATE_OP(huge, >, 0);
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_THROW(CHECK_OP(0, <, in_bit_length) << "invalid input bit size", std::logic_error);
+    EXPECT_EQ(capture.text(), "FATAL Check Failed: [0 < in_bit_length]\n\t0 vs. 0, invalid input bit size\n");
+}
+
 TEST(FailureReport, ThrowingFormsLineAndException) {
     const size_t block_size = 0;
     const std::string name = "key";

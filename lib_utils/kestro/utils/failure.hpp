@@ -21,6 +21,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "kestro/utils/log.hpp"
 
@@ -97,6 +98,18 @@ struct ReportVoidify {
     void operator&(std::ostream&) const {}
 };
 
+// Integers are compared as 128-bit signed values, which hold every 64-bit signed and unsigned value
+// exactly: a comparison such as 0 < size is then neither a sign-compare warning nor wrong for negative
+// operands. Other types are compared as they are.
+template <class T>
+constexpr decltype(auto) comparable(const T& value) {
+    if constexpr (std::is_integral_v<T>) {
+        return static_cast<__int128>(value);
+    } else {
+        return (value);
+    }
+}
+
 // The text "a vs. b" when the comparison failed, nothing when it held.
 template <class A, class B, class Compare>
 std::optional<std::string> failed_comparison(const A& a, const B& b, Compare compare) {
@@ -117,11 +130,15 @@ std::optional<std::string> failed_comparison(const A& a, const B& b, Compare com
                  kestro::utils::details::reporter(__FILE__, __LINE__, ##__VA_ARGS__).stream()
 
 // The loop runs its body at most once: the reporter ends the statement by throwing or exiting.
-#define KESTRO_REPORT_OP(head, a, op, b, reporter, ...)                                                    \
-    for (auto kestro_failed_values_ = kestro::utils::details::failed_comparison(                           \
-             (a), (b), [](const auto&kestro_x_, const auto&kestro_y_) { return kestro_x_ op kestro_y_; }); \
-         kestro_failed_values_; kestro_failed_values_.reset())                                             \
-    kestro::utils::details::reporter(__FILE__, __LINE__, ##__VA_ARGS__).stream()                           \
+#define KESTRO_REPORT_OP(head, a, op, b, reporter, ...)                          \
+    for (auto kestro_failed_values_ = kestro::utils::details::failed_comparison( \
+             (a), (b),                                                           \
+             [](const auto&kestro_x_, const auto&kestro_y_) {                    \
+                 return kestro::utils::details::comparable(kestro_x_)            \
+                     op kestro::utils::details::comparable(kestro_y_);           \
+             });                                                                 \
+         kestro_failed_values_; kestro_failed_values_.reset())                   \
+    kestro::utils::details::reporter(__FILE__, __LINE__, ##__VA_ARGS__).stream() \
         << head << *kestro_failed_values_ << ", "
 
 #define CHECK(cond) KESTRO_REPORT_UNLESS(cond, LogFatal) << "Check Failed: [" #cond "]\n\t"

@@ -35,6 +35,9 @@ namespace gpu {
 
 namespace {
 
+// Below this many elements per part, starting threads costs more than it saves.
+constexpr int kMinPart = 1 << 16;
+
 constexpr int kDigitBits = 8;
 constexpr int kDigits = 1 << kDigitBits;
 constexpr int kPasses = 32 / kDigitBits;
@@ -59,7 +62,7 @@ void stable_sort_pairs_int32(int* keys, int* values, int n, CudaStream stream) {
     require_device_array(values, n, operation);
     DeviceScratch<int> other_keys(std::size_t(n), operation);
     DeviceScratch<int> other_values(std::size_t(n), operation);
-    const int parts = std::max(1, std::min(omp_get_max_threads(), n / 4096));
+    const int parts = std::max(1, std::min(omp_get_max_threads(), n / kMinPart));
     const auto begin = [n, parts](int p) { return int(std::int64_t(n) * p / parts); };
     std::vector<int> offset(std::size_t(parts) * kDigits);
 

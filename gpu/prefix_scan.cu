@@ -10,6 +10,7 @@
 namespace gpu {
 
 namespace {
+
 void wait_for(CudaStream stream, const char* operation) {
     const cudaError_t status = cudaStreamSynchronize(stream);
     if (status != cudaSuccess) {
@@ -47,6 +48,9 @@ namespace gpu {
 
 namespace {
 
+// Below this many elements per part, starting threads costs more than it saves.
+constexpr int kMinPart = 1 << 16;
+
 // Two passes over contiguous parts: the parts' totals, then each part's scan from its offset. Sums are taken
 // in unsigned arithmetic so that they wrap as on the device.
 template <bool Inclusive>
@@ -57,7 +61,7 @@ void scan(const int* in, int* out, int n, CudaStream stream, const char* operati
     }
     require_device_array(in, n, operation);
     require_device_array(out, n, operation);
-    const int parts = std::max(1, std::min(omp_get_max_threads(), n / 4096));
+    const int parts = std::max(1, std::min(omp_get_max_threads(), n / kMinPart));
     DeviceScratch<std::uint32_t> totals(std::size_t(parts), operation);
     std::uint32_t* const total = totals.get();
     const auto begin = [n, parts](int p) { return int(std::int64_t(n) * p / parts); };

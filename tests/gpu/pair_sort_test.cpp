@@ -55,7 +55,8 @@ TEST_P(PairSort, MatchesStdStableSortOnKeys) {
 INSTANTIATE_TEST_SUITE_P(Inputs, PairSort,
                          ::testing::Values(SortCase{1, 5}, SortCase{10, 3}, SortCase{1000, 1},
                                            SortCase{5000, 20}, SortCase{40000, 1 << 30},
-                                           SortCase{100003, 1000}, SortCase{70000, 0}),
+                                           SortCase{100003, 1000}, SortCase{300007, 5000},
+                                           SortCase{140000, 0}),
                          [](const ::testing::TestParamInfo<SortCase>& info) {
                              return "n" + std::to_string(info.param.n) + "_keys" +
                                     std::to_string(info.param.key_range);

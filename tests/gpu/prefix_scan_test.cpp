@@ -58,7 +58,7 @@ TEST_P(PrefixScan, MatchesTheStandardScans) {
     EXPECT_EQ(cudaStreamDestroy(stream), cudaSuccess);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PrefixScan, ::testing::Values(1, 2, 7, 4095, 4096, 4097, 50000, 262147));
+INSTANTIATE_TEST_SUITE_P(Sizes, PrefixScan, ::testing::Values(1, 2, 7, 4097, 65535, 65536, 65537, 262147));
 
 TEST(PrefixScanEdges, SumsWrapAroundLikeTheDevice) {
     const std::vector<int> in = {std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::min(), -1};

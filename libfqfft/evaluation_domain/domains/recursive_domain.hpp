@@ -174,7 +174,7 @@ class recursive_domain : public evaluation_domain<FieldT> {
         fft_data<FieldT>& data = this->data;
         const size_t m = this->m;
         std::vector<FieldT>& powers = data.scratch;
-        detail::power_table(powers, m, b);
+        detail::power_table(powers, data.m, b);
 
         tables.resize(data.stages.size());
         for (size_t s = 0; s < data.stages.size(); ++s) {

@@ -1,50 +1,23 @@
 #ifndef LIBFQFFT_EVALUATION_DOMAIN_DOMAINS_RECURSIVE_DOMAIN_AUX_HPP_
 #define LIBFQFFT_EVALUATION_DOMAIN_DOMAINS_RECURSIVE_DOMAIN_AUX_HPP_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include <omp.h>
-
 #include "libff/common/invariant.hpp"
 #include "libfqfft/evaluation_domain/fft_data.hpp"
+#include "libsnark/common/get_cpu_ranges.hpp"
 
 namespace libfqfft {
 
 namespace detail {
 
-/// [begin, end) cut into min(parts, end - begin) contiguous ranges in ascending order, the first
-/// ((end - begin) mod count) one element longer; none when begin >= end or parts == 0.
-inline std::vector<std::pair<size_t, size_t>> contiguous_ranges(size_t begin, size_t end, size_t parts) {
-    std::vector<std::pair<size_t, size_t>> ranges;
-    if (begin >= end || parts == 0) {
-        return ranges;
-    }
-    const size_t length = end - begin;
-    const size_t count = std::min(parts, length);
-    const size_t base = length / count;
-    const size_t longer = length % count;
-    ranges.reserve(count);
-    size_t first = begin;
-    for (size_t k = 0; k < count; ++k) {
-        const size_t last = first + base + (k < longer ? 1 : 0);
-        ranges.emplace_back(first, last);
-        first = last;
-    }
-    return ranges;
-}
-
-inline size_t max_threads() {
-    return static_cast<size_t>(omp_get_max_threads());
-}
-
 /// x[0 .. n-1] := b^0 .. b^(n-1), one exponentiation per thread range and one product per element.
 template <typename FieldT>
-void power_table(std::vector<FieldT>& x, size_t n, const FieldT& b) {
-    const auto ranges = contiguous_ranges(0, n, max_threads());
+void power_table(std::vector<FieldT>& x, uint32_t n, const FieldT& b) {
+    const auto ranges = libsnark::get_cpu_ranges(0, n);
 #pragma omp parallel for schedule(static)
     for (size_t r = 0; r < ranges.size(); ++r) {
         FieldT p = b ^ static_cast<unsigned long>(ranges[r].first);
@@ -180,7 +153,7 @@ void _multiply_by_coset_and_constant(unsigned m, std::vector<FieldT>& a, const F
     if (m == 0) {
         return;
     }
-    const auto ranges = detail::contiguous_ranges(1, m, detail::max_threads());
+    const auto ranges = libsnark::get_cpu_ranges(1, m);
     a[0] *= c;
 #pragma omp parallel for schedule(static)
     for (size_t r = 0; r < ranges.size(); ++r) {

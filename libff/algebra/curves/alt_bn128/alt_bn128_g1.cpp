@@ -1,0 +1,137 @@
+#include "libff/algebra/curves/alt_bn128/alt_bn128_g1.hpp"
+
+#include <gmp.h>
+
+#include "libff/algebra/curves/alt_bn128/alt_bn128_batch_invert.hpp"
+#include "libff/algebra/curves/alt_bn128/alt_bn128_jacobian.hpp"
+
+namespace libff {
+
+namespace {
+
+// The limb count handed to GMP's %Nd, which reads an mp_size_t.
+constexpr mp_size_t limbs = 4;
+
+}  // namespace
+
+alt_bn128_G1 alt_bn128_G1::G1_zero{alt_bn128_Fq(), alt_bn128_Fq(), alt_bn128_Fq()};
+alt_bn128_G1 alt_bn128_G1::G1_one{alt_bn128_Fq(), alt_bn128_Fq(), alt_bn128_Fq()};
+std::vector<uint64_t> alt_bn128_G1::wnaf_window_table;
+std::vector<uint64_t> alt_bn128_G1::fixed_base_exp_window_table;
+
+alt_bn128_G1 alt_bn128_G1::random_element() {
+    const bigint<4> scalar = alt_bn128_Fr::random_element().as_bigint();
+    alt_bn128_G1 result = zero();
+    bool found_one = false;
+    for (size_t i = bigint<4>::max_bits(); i-- > 0;) {
+        if (found_one) {
+            result = result.dbl();
+        }
+        if (scalar.test_bit(i)) {
+            found_one = true;
+            result = result + one();
+        }
+    }
+    return result;
+}
+
+bool alt_bn128_G1::is_special() const {
+    return is_zero() || Z == alt_bn128_Fq::one();
+}
+
+bool alt_bn128_G1::operator==(const alt_bn128_G1& other) const {
+    return alt_bn128_jacobian::equal(*this, other);
+}
+
+alt_bn128_G1 alt_bn128_G1::operator-() const {
+    return alt_bn128_G1(X, -Y, Z);
+}
+
+alt_bn128_G1 alt_bn128_G1::dbl() const {
+    return alt_bn128_jacobian::dbl(*this);
+}
+
+alt_bn128_G1 alt_bn128_G1::operator+(const alt_bn128_G1& other) const {
+    return alt_bn128_jacobian::add(*this, other);
+}
+
+alt_bn128_G1 alt_bn128_G1::operator-(const alt_bn128_G1& other) const {
+    return *this + (-other);
+}
+
+alt_bn128_G1 alt_bn128_G1::add(const alt_bn128_G1& other) const {
+    return alt_bn128_jacobian::add_checking_equality(*this, other);
+}
+
+alt_bn128_G1 alt_bn128_G1::mixed_add(const alt_bn128_G1& other) const {
+    return alt_bn128_jacobian::mixed_add(*this, other);
+}
+
+void alt_bn128_G1::to_affine_coordinates() {
+    if (is_zero()) {
+        X = alt_bn128_Fq::zero();
+        Y = alt_bn128_Fq::one();
+        Z = alt_bn128_Fq::zero();
+        return;
+    }
+    const alt_bn128_Fq Z_inv = Z.inverse();
+    const alt_bn128_Fq Z2_inv = Z_inv.squared();
+    const alt_bn128_Fq Z3_inv = Z2_inv * Z_inv;
+    X = X * Z2_inv;
+    Y = Y * Z3_inv;
+    Z = alt_bn128_Fq::one();
+}
+
+void alt_bn128_G1::batch_to_special_all_non_zeros(std::vector<alt_bn128_G1>& vec) {
+    std::vector<alt_bn128_Fq> Z_vec;
+    Z_vec.reserve(vec.size());
+    for (const alt_bn128_G1& el : vec) {
+        if (!el.is_zero()) {
+            Z_vec.push_back(el.Z);
+        }
+    }
+    batch_invert(Z_vec);
+    const alt_bn128_Fq one = alt_bn128_Fq::one();
+    size_t next = 0;
+    for (alt_bn128_G1& el : vec) {
+        if (el.is_zero()) {
+            el.to_affine_coordinates();
+            continue;
+        }
+        const alt_bn128_Fq& Z_inv = Z_vec[next++];
+        const alt_bn128_Fq Z2_inv = Z_inv.squared();
+        const alt_bn128_Fq Z3_inv = Z_inv * Z2_inv;
+        el.X = el.X * Z2_inv;
+        el.Y = el.Y * Z3_inv;
+        el.Z = one;
+    }
+}
+
+bool alt_bn128_G1::is_well_formed() const {
+    return alt_bn128_jacobian::is_on_curve(*this, alt_bn128_coeff_b);
+}
+
+void alt_bn128_G1::print() const {
+    if (is_zero()) {
+        gmp_printf("O\n");
+        return;
+    }
+    alt_bn128_G1 copy(*this);
+    copy.to_affine_coordinates();
+    const bigint<4> x = copy.X.as_bigint();
+    const bigint<4> y = copy.Y.as_bigint();
+    gmp_printf("(%Nd , %Nd)\n", x.data, limbs, y.data, limbs);
+}
+
+void alt_bn128_G1::print_coordinates() const {
+    if (is_zero()) {
+        gmp_printf("O\n");
+        return;
+    }
+    const bigint<4> x = X.as_bigint();
+    const bigint<4> y = Y.as_bigint();
+    const bigint<4> z = Z.as_bigint();
+    gmp_printf("(%Nd : %Nd : %Nd)\n", x.data, limbs, y.data, limbs, z.data, limbs);
+}
+
+}  // namespace libff

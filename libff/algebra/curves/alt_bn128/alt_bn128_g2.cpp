@@ -1,0 +1,157 @@
+#include "libff/algebra/curves/alt_bn128/alt_bn128_g2.hpp"
+
+#include <gmp.h>
+
+#include "libff/algebra/curves/alt_bn128/alt_bn128_batch_invert.hpp"
+#include "libff/algebra/curves/alt_bn128/alt_bn128_jacobian.hpp"
+
+namespace libff {
+
+namespace {
+
+// The limb count handed to GMP's %Nd, which reads an mp_size_t.
+constexpr mp_size_t limbs = 4;
+
+}  // namespace
+
+alt_bn128_G2 alt_bn128_G2::G2_zero{alt_bn128_Fq2(), alt_bn128_Fq2(), alt_bn128_Fq2()};
+alt_bn128_G2 alt_bn128_G2::G2_one{alt_bn128_Fq2(), alt_bn128_Fq2(), alt_bn128_Fq2()};
+std::vector<uint64_t> alt_bn128_G2::wnaf_window_table;
+std::vector<uint64_t> alt_bn128_G2::fixed_base_exp_window_table;
+
+alt_bn128_G2 alt_bn128_G2::random_element() {
+    const bigint<4> scalar = alt_bn128_Fr::random_element().as_bigint();
+    alt_bn128_G2 result = zero();
+    bool found_one = false;
+    for (size_t i = bigint<4>::max_bits(); i-- > 0;) {
+        if (found_one) {
+            result = result.dbl();
+        }
+        if (scalar.test_bit(i)) {
+            found_one = true;
+            result = result + one();
+        }
+    }
+    return result;
+}
+
+alt_bn128_Fq2 alt_bn128_G2::mul_by_b(const alt_bn128_Fq2& e) {
+    return alt_bn128_Fq2(alt_bn128_twist_mul_by_b_c0 * e.c0, alt_bn128_twist_mul_by_b_c1 * e.c1);
+}
+
+bool alt_bn128_G2::is_special() const {
+    return is_zero() || Z == alt_bn128_Fq2::one();
+}
+
+bool alt_bn128_G2::operator==(const alt_bn128_G2& other) const {
+    return alt_bn128_jacobian::equal(*this, other);
+}
+
+alt_bn128_G2 alt_bn128_G2::operator-() const {
+    return alt_bn128_G2(X, -Y, Z);
+}
+
+alt_bn128_G2 alt_bn128_G2::dbl() const {
+    return alt_bn128_jacobian::dbl(*this);
+}
+
+alt_bn128_G2 alt_bn128_G2::operator+(const alt_bn128_G2& other) const {
+    return alt_bn128_jacobian::add(*this, other);
+}
+
+alt_bn128_G2 alt_bn128_G2::operator-(const alt_bn128_G2& other) const {
+    return *this + (-other);
+}
+
+alt_bn128_G2 alt_bn128_G2::add(const alt_bn128_G2& other) const {
+    return alt_bn128_jacobian::add_checking_equality(*this, other);
+}
+
+alt_bn128_G2 alt_bn128_G2::mixed_add(const alt_bn128_G2& other) const {
+    return alt_bn128_jacobian::mixed_add(*this, other);
+}
+
+alt_bn128_G2 alt_bn128_G2::gpu_add(const alt_bn128_G2& other) const {
+    return alt_bn128_jacobian::add(*this, other);
+}
+
+alt_bn128_G2 alt_bn128_G2::mul_by_q() const {
+    return alt_bn128_G2(alt_bn128_twist_mul_by_q_X * X.Frobenius_map(1),
+                        alt_bn128_twist_mul_by_q_Y * Y.Frobenius_map(1), Z.Frobenius_map(1));
+}
+
+void alt_bn128_G2::to_affine_coordinates() {
+    if (is_zero()) {
+        X = alt_bn128_Fq2::zero();
+        Y = alt_bn128_Fq2::one();
+        Z = alt_bn128_Fq2::zero();
+        return;
+    }
+    const alt_bn128_Fq2 Z_inv = Z.inverse();
+    const alt_bn128_Fq2 Z2_inv = Z_inv.squared();
+    const alt_bn128_Fq2 Z3_inv = Z2_inv * Z_inv;
+    X = X * Z2_inv;
+    Y = Y * Z3_inv;
+    Z = alt_bn128_Fq2::one();
+}
+
+void alt_bn128_G2::batch_to_special_all_non_zeros(std::vector<alt_bn128_G2>& vec) {
+    std::vector<alt_bn128_Fq2> Z_vec;
+    Z_vec.reserve(vec.size());
+    for (const alt_bn128_G2& el : vec) {
+        if (!el.is_zero()) {
+            Z_vec.push_back(el.Z);
+        }
+    }
+    batch_invert(Z_vec);
+    const alt_bn128_Fq2 one = alt_bn128_Fq2::one();
+    size_t next = 0;
+    for (alt_bn128_G2& el : vec) {
+        if (el.is_zero()) {
+            el.to_affine_coordinates();
+            continue;
+        }
+        const alt_bn128_Fq2& Z_inv = Z_vec[next++];
+        const alt_bn128_Fq2 Z2_inv = Z_inv.squared();
+        const alt_bn128_Fq2 Z3_inv = Z_inv * Z2_inv;
+        el.X = el.X * Z2_inv;
+        el.Y = el.Y * Z3_inv;
+        el.Z = one;
+    }
+}
+
+bool alt_bn128_G2::is_well_formed() const {
+    return alt_bn128_jacobian::is_on_curve(*this, alt_bn128_twist_coeff_b);
+}
+
+void alt_bn128_G2::print() const {
+    if (is_zero()) {
+        gmp_printf("O\n");
+        return;
+    }
+    alt_bn128_G2 copy(*this);
+    copy.to_affine_coordinates();
+    const bigint<4> x0 = copy.X.c0.as_bigint();
+    const bigint<4> x1 = copy.X.c1.as_bigint();
+    const bigint<4> y0 = copy.Y.c0.as_bigint();
+    const bigint<4> y1 = copy.Y.c1.as_bigint();
+    gmp_printf("(%Nd*z + %Nd , %Nd*z + %Nd)\n", x1.data, limbs, x0.data, limbs, y1.data, limbs, y0.data,
+               limbs);
+}
+
+void alt_bn128_G2::print_coordinates() const {
+    if (is_zero()) {
+        gmp_printf("O\n");
+        return;
+    }
+    const bigint<4> x0 = X.c0.as_bigint();
+    const bigint<4> x1 = X.c1.as_bigint();
+    const bigint<4> y0 = Y.c0.as_bigint();
+    const bigint<4> y1 = Y.c1.as_bigint();
+    const bigint<4> z0 = Z.c0.as_bigint();
+    const bigint<4> z1 = Z.c1.as_bigint();
+    gmp_printf("(%Nd*z + %Nd : %Nd*z + %Nd : %Nd*z + %Nd)\n", x1.data, limbs, x0.data, limbs, y1.data, limbs,
+               y0.data, limbs, z1.data, limbs, z0.data, limbs);
+}
+
+}  // namespace libff

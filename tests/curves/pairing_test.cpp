@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
 #include "libff/algebra/scalar_multiplication/scalar_mul.hpp"
 #include "libff/common/profiling.hpp"
@@ -134,6 +136,32 @@ TEST_F(PairingTest, ZeroPointsPairToTheUnit) {
     EXPECT_EQ(pp::final_exponentiation(pp::miller_loop(zero_prec, pp::precompute_G2(mcl_bn128_G2::one()))),
               mcl_bn128_GT::GT_one());
     EXPECT_EQ(pp::reduced_pairing(mcl_bn128_G1::one(), mcl_bn128_G2::zero()), mcl_bn128_GT::GT_one());
+}
+
+TEST(PairingTimingTest, OperationsOpenTheirNamedBlocks) {
+    const bool saved_counters = libff::inhibit_profiling_counters;
+    const bool saved_info = libff::inhibit_profiling_info;
+    libff::inhibit_profiling_counters = true;
+    const auto q_prec = pp::precompute_G2(mcl_bn128_G2::one());
+    const auto p_prec = pp::precompute_G1(mcl_bn128_G1::one());
+    libff::inhibit_profiling_counters = false;
+    libff::inhibit_profiling_info = false;
+    ::testing::internal::CaptureStdout();
+    pp::reduced_pairing(mcl_bn128_G1::one(), mcl_bn128_G2::one());
+    pp::double_miller_loop(p_prec, q_prec, p_prec, q_prec);
+    const std::string trace = ::testing::internal::GetCapturedStdout();
+    libff::inhibit_profiling_counters = saved_counters;
+    libff::inhibit_profiling_info = saved_info;
+
+    for (const char* name : {"Call to reduced_pairing<mcl_bn128_pp>", "Call to pairing<mcl_bn128_pp>",
+                             "Call to mcl_bn128_ate_precompute_G1", "Call to mcl_bn128_ate_precompute_G2",
+                             "Call to miller_loop<mcl_bn128_pp>", "Call to mcl_bn128_final_exponentiation",
+                             "Call to double_miller_loop<mcl_bn128_pp>"}) {
+        EXPECT_NE(trace.find(std::string("(enter) ") + name), std::string::npos) << name;
+        EXPECT_NE(trace.find(std::string("(leave) ") + name), std::string::npos) << name;
+    }
+    // Nested blocks indent: the pairing's own blocks sit one level below reduced_pairing.
+    EXPECT_NE(trace.find("\n  (enter) Call to pairing<mcl_bn128_pp>"), std::string::npos) << trace;
 }
 
 }  // namespace

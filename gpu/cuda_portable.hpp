@@ -21,6 +21,12 @@
 // cannot define that name).
 #define GPU_NOINLINE __noinline__
 
+#elif defined(PELM_GPU_CUDA)
+
+// Host-compiler code of the CUDA build (callers of the GPU component): the real runtime's declarations;
+// kernels, launches and device functions live only in the nvcc-built sources.
+#include <cuda_runtime.h>
+
 #else
 
 #include <cstdio>
@@ -43,6 +49,8 @@
 // The runtime's stream handle; the null handle is the default stream.
 typedef cudaStream_t CudaStream;
 
+#if defined(__CUDACC__) || !defined(PELM_GPU_CUDA)
+
 namespace gpu {
 
 // The full 128-bit product of two 64-bit words: the only arithmetic primitive of the device code, so that
@@ -60,3 +68,5 @@ __device__ __forceinline__ uint64_t mul_hi(uint64_t a, uint64_t b) {
 }
 
 }  // namespace gpu
+
+#endif

@@ -4,6 +4,7 @@
 
 #include "libff/algebra/curves/alt_bn128/alt_bn128_batch_invert.hpp"
 #include "libff/algebra/curves/alt_bn128/alt_bn128_jacobian.hpp"
+#include "libff/algebra/curves/alt_bn128/alt_bn128_stream_io.hpp"
 
 namespace libff {
 
@@ -132,6 +133,49 @@ void alt_bn128_G1::print_coordinates() const {
     const bigint<4> y = Y.as_bigint();
     const bigint<4> z = Z.as_bigint();
     gmp_printf("(%Nd : %Nd : %Nd)\n", x.data, limbs, y.data, limbs, z.data, limbs);
+}
+
+std::ostream& operator<<(std::ostream& out, const alt_bn128_G1& p) {
+    alt_bn128_G1 copy(p);
+    copy.to_affine_coordinates();
+    out << static_cast<int>(copy.is_zero());
+    alt_bn128_stream::write_fq(out, copy.X);
+    alt_bn128_stream::write_fq(out, copy.Y);
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, alt_bn128_G1& p) {
+    const char* const what = "alt_bn128_G1 point";
+    const bool is_zero = alt_bn128_stream::read_zero_flag(in, what);
+    const alt_bn128_Fq X = alt_bn128_stream::read_fq(in, what);
+    const alt_bn128_Fq Y = alt_bn128_stream::read_fq(in, what);
+    p = is_zero ? alt_bn128_G1::zero() : alt_bn128_G1(X, Y, alt_bn128_Fq::one());
+    return in;
+}
+
+std::ostream& operator<<(std::ostream& out, const std::vector<alt_bn128_G1>& v) {
+    out << v.size() << "\n";
+    for (const alt_bn128_G1& p : v) {
+        out << p;
+    }
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, std::vector<alt_bn128_G1>& v) {
+    const char* const what = "alt_bn128_G1 vector";
+    // flag and two coordinates
+    constexpr size_t point_bytes = 1 + 2 * alt_bn128_stream::fq_bytes;
+    const uint64_t count = alt_bn128_stream::read_count(in, point_bytes, what);
+    alt_bn128_stream::read_newline(in, what);
+    std::vector<alt_bn128_G1> points;
+    points.reserve(alt_bn128_stream::reservation_for(in, count));
+    for (uint64_t i = 0; i < count; ++i) {
+        alt_bn128_G1 p;
+        in >> p;
+        points.push_back(p);
+    }
+    v.swap(points);
+    return in;
 }
 
 }  // namespace libff

@@ -2,6 +2,8 @@
 #define LIBFF_ALGEBRA_CURVES_ALT_BN128_ALT_BN128_G1_HPP_
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 #include <vector>
 
 #include "libff/algebra/curves/alt_bn128/alt_bn128_init.hpp"
@@ -81,6 +83,23 @@ class alt_bn128_G1 {
     // "(X : Y : Z)" with the coordinates as they stand, or "O" for zero, and a newline.
     void print_coordinates() const;
 };
+
+// The key-file layout of a point: its zero flag ('1' for zero, '0' otherwise) through integer formatting,
+// then the raw Montgomery limbs of the affine X and Y (32 bytes each): 65 bytes. Z is implied.
+std::ostream& operator<<(std::ostream& out, const alt_bn128_G1& p);
+// Reads what operator<< writes (white space before the flag is skipped as the stream's flags say): flag
+// '0' gives (X, Y, one) with the limbs as read, flag '1' the zero point (its coordinate bytes are read
+// and dropped). A stream that ends or fails inside the record, a flag other than '0' or '1' or a
+// coordinate not below q throws std::runtime_error and leaves p unchanged. No curve test: that is the
+// caller's (is_well_formed()).
+std::istream& operator>>(std::istream& in, alt_bn128_G1& p);
+
+// The element count in decimal, "\n", then the points back to back.
+std::ostream& operator<<(std::ostream& out, const std::vector<alt_bn128_G1>& v);
+// Reads what operator<< writes; the separator after the count must be "\n". Besides the faults of a point,
+// a missing count or one that needs more bytes than the stream holds (when the stream can tell by
+// seeking) throws std::runtime_error; v is only replaced when every point has been read.
+std::istream& operator>>(std::istream& in, std::vector<alt_bn128_G1>& v);
 
 }  // namespace libff
 

@@ -4,6 +4,7 @@
 
 #include "libff/algebra/curves/alt_bn128/alt_bn128_batch_invert.hpp"
 #include "libff/algebra/curves/alt_bn128/alt_bn128_jacobian.hpp"
+#include "libff/algebra/curves/alt_bn128/alt_bn128_stream_io.hpp"
 
 namespace libff {
 
@@ -152,6 +153,24 @@ void alt_bn128_G2::print_coordinates() const {
     const bigint<4> z1 = Z.c1.as_bigint();
     gmp_printf("(%Nd*z + %Nd : %Nd*z + %Nd : %Nd*z + %Nd)\n", x1.data, limbs, x0.data, limbs, y1.data, limbs,
                y0.data, limbs, z1.data, limbs, z0.data, limbs);
+}
+
+std::ostream& operator<<(std::ostream& out, const alt_bn128_G2& p) {
+    alt_bn128_G2 copy(p);
+    copy.to_affine_coordinates();
+    out << static_cast<int>(copy.is_zero());
+    alt_bn128_stream::write_fq2(out, copy.X);
+    alt_bn128_stream::write_fq2(out, copy.Y);
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, alt_bn128_G2& p) {
+    const char* const what = "alt_bn128_G2 point";
+    const bool is_zero = alt_bn128_stream::read_zero_flag(in, what);
+    const alt_bn128_Fq2 X = alt_bn128_stream::read_fq2(in, what);
+    const alt_bn128_Fq2 Y = alt_bn128_stream::read_fq2(in, what);
+    p = is_zero ? alt_bn128_G2::zero() : alt_bn128_G2(X, Y, alt_bn128_Fq2::one());
+    return in;
 }
 
 }  // namespace libff

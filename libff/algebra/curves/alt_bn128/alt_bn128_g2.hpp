@@ -2,6 +2,8 @@
 #define LIBFF_ALGEBRA_CURVES_ALT_BN128_ALT_BN128_G2_HPP_
 
 #include <cstdint>
+#include <istream>
+#include <ostream>
 #include <vector>
 
 #include "libff/algebra/curves/alt_bn128/alt_bn128_init.hpp"
@@ -92,6 +94,17 @@ class alt_bn128_G2 {
     // "(X1*z + X0 : Y1*z + Y0 : Z1*z + Z0)" with the coordinates as they stand, or "O" for zero.
     void print_coordinates() const;
 };
+
+// The key-file layout of a point: its zero flag ('1' for zero, '0' otherwise) through integer formatting,
+// then the raw Montgomery limbs of the affine X.c0, X.c1, Y.c0, Y.c1 (32 bytes each): 129 bytes. Z is
+// implied.
+std::ostream& operator<<(std::ostream& out, const alt_bn128_G2& p);
+// Reads what operator<< writes (white space before the flag is skipped as the stream's flags say): flag
+// '0' gives (X, Y, one) with the limbs as read, flag '1' the zero point (its coordinate bytes are read
+// and dropped). A stream that ends or fails inside the record, a flag other than '0' or '1' or a
+// coordinate not below q throws std::runtime_error and leaves p unchanged. No curve test: that is the
+// caller's (is_well_formed()).
+std::istream& operator>>(std::istream& in, alt_bn128_G2& p);
 
 }  // namespace libff
 

@@ -209,6 +209,17 @@ TEST_F(VectorEncoding, TruncatedOrCorruptedStreamsThrow) {
                                          mcl_bn128_G1::random_element()};
     const std::vector<mcl_bn128_G1> sentinel = {mcl_bn128_G1::one()};
     expect_every_cut_throws(encode(v), sentinel);
+    // The message names the point where the stream ran out.
+    try {
+        std::istringstream in(encode(v).substr(0, 2 + 97 * 2 + 40));
+        std::vector<mcl_bn128_G1> target;
+        in >> target;
+        ADD_FAILURE() << "a truncated vector was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "G1 vector of 3 points, point 2: G1 point record: the stream ended or failed after 39 of "
+                  "96 bytes");
+    }
 
     const std::string record = bytes(msm_cases::kG1OneRecord);
     std::string bad_point = "2\n" + record + record;

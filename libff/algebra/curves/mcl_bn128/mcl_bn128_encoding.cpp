@@ -227,9 +227,14 @@ std::istream& operator>>(std::istream& in, std::vector<mcl_bn128_G1>& v) {
         read_byte(in, what);
         std::vector<mcl_bn128_G1> points;
         points.reserve(std::min(count, kReservedPoints));
+        const std::string record = "G1 point record";
         for (size_t i = 0; i < count; ++i) {
-            points.push_back(
-                read_g1(in, what + " of " + std::to_string(count) + " points, point " + std::to_string(i)));
+            try {
+                points.push_back(read_g1(in, record));
+            } catch (const std::runtime_error& e) {
+                throw std::runtime_error(what + " of " + std::to_string(count) + " points, point " +
+                                         std::to_string(i) + ": " + e.what());
+            }
         }
         v = std::move(points);
     });

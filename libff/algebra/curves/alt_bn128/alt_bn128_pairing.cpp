@@ -10,7 +10,7 @@ namespace libff {
 namespace {
 
 // The bits of the loop count after its most significant set bit, most significant first, as the loops
-// walk them; f(bit) is called for each.
+// walk them; step(bit) is called for each.
 template <typename Step>
 void for_each_loop_bit(Step step) {
     bool found_one = false;

@@ -1,6 +1,6 @@
 // The device arithmetic run through kernels on the host runtime, compared limb for limb with the host
-// field and curve types: the scalar field with libff's, the base field, its extension and the points with
-// the pairing layer's.
+// field and curve types: the scalar field and the points with libff's, the base field and its extension
+// with the pairing layer's.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include "gpu/bigint256_fp2.hpp"
 #include "gpu/bigint256_fr.hpp"
 #include "gpu/cuda_portable.hpp"
+#include "libff/algebra/curves/mcl_bn128/mcl_bn128_g1.hpp"
+#include "libff/algebra/curves/mcl_bn128/mcl_bn128_g2.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_init.hpp"
 #include "mcl/bn.hpp"
 #include "tests/gpu/device_vector.hpp"
@@ -138,11 +140,6 @@ std::vector<T> run_to_host(const DeviceVector<T>& d) {
 
 class DeviceArithmetic : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        libff::init_mcl_bn128_fields();
-        mcl::bn::initPairing();
-    }
-
     std::mt19937_64 rng{20261214};
 
     // Raw limbs below the modulus, uniformly among them.
@@ -289,23 +286,22 @@ TEST_F(DeviceArithmetic, ExtensionFieldMatchesThePairingLayer) {
     }
 }
 
-// The device results against the pairing layer's complete addition and doubling, both normalised.
-template <class PointT, class DevT>
-void expect_same_point(const DevT& device, PointT expected, const char* what, size_t i) {
-    PointT got = bytes_as<PointT>(device);
-    if (expected.isZero()) {
-        EXPECT_TRUE(got.x.isZero() && got.y.isZero() && got.z.isZero()) << what << " " << i;
+// A device result against the host group's, both brought to affine form: the zero point must come out as
+// x = y = z = 0, any other point on the curve and equal to the expected one limb for limb once normalised.
+template <class HostPoint, class DevicePoint>
+void expect_same_point(const DevicePoint& device, HostPoint expected, const char* what, size_t i) {
+    HostPoint got = bytes_as<HostPoint>(device);
+    if (expected.is_zero()) {
+        EXPECT_TRUE(got.pt.x.isZero() && got.pt.y.isZero() && got.pt.z.isZero()) << what << " " << i;
         return;
     }
-    EXPECT_TRUE(got.isValid()) << what << " " << i;
-    got.normalize();
-    expected.normalize();
-    EXPECT_EQ(got.x, expected.x) << what << " " << i;
-    EXPECT_EQ(got.y, expected.y) << what << " " << i;
-    EXPECT_EQ(got.z, expected.z) << what << " " << i;
+    EXPECT_TRUE(got.is_well_formed()) << what << " " << i;
+    got.to_affine_coordinates();
+    expected.to_affine_coordinates();
+    EXPECT_EQ(0, std::memcmp(&got, &expected, sizeof(HostPoint))) << what << " " << i;
 }
 
-TEST_F(DeviceArithmetic, G1AdditionAndDoublingMatchThePairingLayer) {
+TEST_F(DeviceArithmetic, G1AdditionAndDoublingMatchLibff) {
     const mcl::FpParams& params = Fp::params();
     const Fp z_one = Fp::one();
     std::vector<G1> P, Q;
@@ -344,18 +340,18 @@ TEST_F(DeviceArithmetic, G1AdditionAndDoublingMatchThePairingLayer) {
      n);
     const std::vector<Ect> sums = dp.read(), doubles = ddbl.read();
     for (int i = 0; i < n; ++i) {
-        G1 sum, twice;
-        G1::add(sum, P[i], Q[i]);
-        G1::dbl(twice, P[i]);
-        expect_same_point(sums[i], sum, "sum", i);
-        expect_same_point(doubles[i], twice, "double", i);
+        libff::mcl_bn128_G1 p_host, q_host;
+        p_host.pt = P[i];
+        q_host.pt = Q[i];
+        expect_same_point(sums[i], p_host + q_host, "sum", i);
+        expect_same_point(doubles[i], p_host.dbl(), "double", i);
     }
     // Zero + Q and P + zero give the other operand exactly as stored.
     EXPECT_EQ(0, std::memcmp(&sums[0], &Q[0], sizeof(Ect)));
     EXPECT_EQ(0, std::memcmp(&sums[1], &P[1], sizeof(Ect)));
 }
 
-TEST_F(DeviceArithmetic, G2AdditionAndDoublingMatchThePairingLayer) {
+TEST_F(DeviceArithmetic, G2AdditionAndDoublingMatchLibff) {
     const mcl::FpParams& params = Fp::params();
     const Fp2 z_one = Fp2::one();
     const auto random_z = [this] {
@@ -399,11 +395,11 @@ TEST_F(DeviceArithmetic, G2AdditionAndDoublingMatchThePairingLayer) {
      params.rp, n);
     const std::vector<Ect2> sums = dp.read(), doubles = ddbl.read();
     for (int i = 0; i < n; ++i) {
-        G2 sum, twice;
-        G2::add(sum, P[i], Q[i]);
-        G2::dbl(twice, P[i]);
-        expect_same_point(sums[i], sum, "sum", i);
-        expect_same_point(doubles[i], twice, "double", i);
+        libff::mcl_bn128_G2 p_host, q_host;
+        p_host.pt = P[i];
+        q_host.pt = Q[i];
+        expect_same_point(sums[i], p_host + q_host, "sum", i);
+        expect_same_point(doubles[i], p_host.dbl(), "double", i);
     }
     EXPECT_EQ(0, std::memcmp(&sums[0], &Q[0], sizeof(Ect2)));
     EXPECT_EQ(0, std::memcmp(&sums[1], &P[1], sizeof(Ect2)));

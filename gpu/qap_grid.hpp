@@ -1,0 +1,17 @@
+#pragma once
+
+// The grid shape shared by the FFT and QAP launchers: blocks of 64 threads, enough blocks for one thread per
+// work item, and no launch at all for no work (a grid of zero blocks is a launch error on a device).
+
+#include <cstdint>
+
+namespace gpu {
+
+constexpr int kQapBlockSize = 64;
+
+// Blocks of kQapBlockSize threads for `threads` work items; 0 when there is nothing to do.
+inline unsigned qap_grid(int64_t threads) {
+    return threads > 0 ? unsigned((threads + kQapBlockSize - 1) / kQapBlockSize) : 0u;
+}
+
+}  // namespace gpu

@@ -144,7 +144,7 @@ TEST(DefaultIV, IsOneConstantTermPerBitWithItsValue) {
     }
 }
 
-TEST(MessageScheduleAndRound, AddTheirVariablesAndConstraints) {
+TEST(MessageScheduleAndRound, AllocateInTheirFixedOrderAndAddTheirConstraints) {
     Board pb;
     VarArray block, words;
     block.allocate(pb, 512);
@@ -154,6 +154,16 @@ TEST(MessageScheduleAndRound, AddTheirVariablesAndConstraints) {
     schedule.generate_r1cs_constraints();
     EXPECT_EQ(pb.num_variables() - before, 7296u);
     EXPECT_EQ(pb.constraint_system.constraints.size(), 7408u);
+    // Word 16 allocates its two sigmas, σ0's result bits and 29 intermediates, σ1's result bits and 22
+    // intermediates, its sum, its 32 bits and 2 overflow bits, in that order.
+    EXPECT_EQ(schedule.small_sigma0[16].index, before + 1);
+    EXPECT_EQ(schedule.small_sigma1[16].index, before + 2);
+    EXPECT_EQ(schedule.small_sigma0_gadgets[16]->result_bits[0].index, before + 3);
+    EXPECT_EQ(schedule.small_sigma0_gadgets[16]->xor_gadgets[0]->x_xor_y.index, before + 35);
+    EXPECT_EQ(schedule.small_sigma1_gadgets[16]->result_bits[0].index, before + 64);
+    EXPECT_EQ(schedule.word_sums[16].index, before + 118);
+    EXPECT_EQ(schedule.word_bits[16][0].index, before + 119);
+    EXPECT_EQ(schedule.small_sigma0[17].index, before + 153);
 
     std::vector<VarArray> state(8);
     for (VarArray& word : state) {
@@ -170,6 +180,22 @@ TEST(MessageScheduleAndRound, AddTheirVariablesAndConstraints) {
     round.generate_r1cs_constraints();
     EXPECT_EQ(pb.num_variables() - before, 208u);
     EXPECT_EQ(pb.constraint_system.constraints.size() - constraints_before, 306u);
+    EXPECT_EQ(round.big_sigma0.index, before + 1);
+    EXPECT_EQ(round.big_sigma1.index, before + 2);
+    EXPECT_EQ(round.big_sigma0_gadget->result_bits[0].index, before + 3);
+    EXPECT_EQ(round.big_sigma0_gadget->xor_gadgets[0]->x_xor_y.index, before + 35);
+    EXPECT_EQ(round.big_sigma1_gadget->result_bits[0].index, before + 67);
+    EXPECT_EQ(round.ch.index, before + 131);
+    EXPECT_EQ(round.ch_gadget->result_bits[0].index, before + 132);
+    EXPECT_EQ(round.maj.index, before + 164);
+    EXPECT_EQ(round.d_packed.index, before + 197);
+    EXPECT_EQ(round.h_packed.index, before + 198);
+    EXPECT_EQ(round.new_a_sum.index, before + 199);
+    EXPECT_EQ(round.new_e_sum.index, before + 200);
+    EXPECT_EQ(round.new_a_packed.index, before + 201);
+    EXPECT_EQ(round.new_e_packed.index, before + 202);
+    EXPECT_EQ(round.new_a_reducer->all_bits[32].index, before + 203);
+    EXPECT_EQ(round.new_e_reducer->all_bits[32].index, before + 206);
 }
 
 }  // namespace

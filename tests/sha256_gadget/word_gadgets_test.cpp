@@ -80,11 +80,16 @@ void check_word_gadget(const WordFunctionCase& c, uint32_t expected, Added cost,
     EXPECT_EQ(pb.constraint_system.constraints.size(), cost.constraints);
     EXPECT_EQ(value_of(pb, result), expected);
     EXPECT_TRUE(satisfied(pb));
+    // The packed result follows the flipped bit, so only the word function's own constraints can object.
+    const FieldT packed = pb.val(result);
     for (const size_t i : {0u, 13u, 31u}) {
         flip(pb, result_bits[i]);
+        pb.val(result) = result_bits.get_field_element_from_bits(pb);
         EXPECT_FALSE(satisfied(pb)) << "result bit " << i;
         flip(pb, result_bits[i]);
+        pb.val(result) = packed;
     }
+    EXPECT_TRUE(satisfied(pb));
 }
 
 TEST(WordGadgets, MatchPythonWordFunctions) {

@@ -130,10 +130,11 @@ def main():
         print("    {0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x}," % (
             x, y, z, small_sigma0(x), small_sigma1(x), big_sigma0(x), big_sigma1(x), choice(x, y, z),
             majority(x, y, z)))
-    x, y, z = 0xFFFFFFFF, 0x00000000, 0x80000001
-    print("    {0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x}," % (
-        x, y, z, small_sigma0(x), small_sigma1(x), big_sigma0(x), big_sigma1(x), choice(x, y, z),
-        majority(x, y, z)))
+    # Every combination of three bits occurs in each byte of the first word triple.
+    for x, y, z in ((0xF0F0F0F0, 0xCCCCCCCC, 0xAAAAAAAA), (0xFFFFFFFF, 0x00000000, 0x80000001)):
+        print("    {0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x, 0x%08x}," % (
+            x, y, z, small_sigma0(x), small_sigma1(x), big_sigma0(x), big_sigma1(x), choice(x, y, z),
+            majority(x, y, z)))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,141 @@
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
+
+#include <gmp.h>
+
+#include <cstddef>
+#include <stdexcept>
+
+namespace ethsnarks {
+
+namespace {
+
+// Owns one GMP integer for the length of a parse.
+class mpz_holder {
+  public:
+    mpz_holder() { mpz_init(value); }
+    ~mpz_holder() { mpz_clear(value); }
+    mpz_holder(const mpz_holder&) = delete;
+    mpz_holder& operator=(const mpz_holder&) = delete;
+
+    mpz_t value;
+};
+
+void require_array(const json& in, const char* what) {
+    if (!in.is_array()) {
+        throw std::invalid_argument(std::string(what) + ": expected a JSON array");
+    }
+}
+
+void require_pair(const json& in, const char* what) {
+    if (!in.is_array() || in.size() != 2) {
+        throw std::invalid_argument(std::string(what) + ": expected a JSON array of exactly two elements");
+    }
+}
+
+}  // namespace
+
+FieldT parse_FieldT(const std::string& text) {
+    mpz_holder n;
+    // GMP stops at an embedded zero byte, which would silently cut the text short.
+    if (text.find('\0') != std::string::npos || mpz_set_str(n.value, text.c_str(), 0) != 0) {
+        throw std::invalid_argument("Invalid field element");
+    }
+    if (mpz_sgn(n.value) < 0) {
+        throw std::invalid_argument("Invalid field element: negative value");
+    }
+    if (mpz_sizeinbase(n.value, 2) > 256) {
+        throw std::invalid_argument("Invalid field element: value of 2^256 or more");
+    }
+    return FieldT(libff::bigint<4>(n.value));
+}
+
+std::vector<FieldT> create_F_list(const json& in) {
+    require_array(in, "field element list");
+    std::vector<FieldT> result;
+    result.reserve(in.size());
+    for (const json& element : in) {
+        result.push_back(parse_FieldT(element.get<std::string>()));
+    }
+    return result;
+}
+
+G1T create_G1(const std::string& x, const std::string& y) {
+    const G1T p(x, y, "1");
+    if (p.pt.x.isZero() && p.pt.y.isZero()) {
+        return G1T::zero();
+    }
+    return p;
+}
+
+G2T create_G2(const std::string& x_c1, const std::string& x_c0, const std::string& y_c1,
+              const std::string& y_c0) {
+    const G2T p(x_c0, x_c1, y_c0, y_c1, "1", "0");
+    if (p.pt.x.isZero() && p.pt.y.isZero()) {
+        return G2T::zero();
+    }
+    return p;
+}
+
+G1T create_G1(const json& in) {
+    require_pair(in, "G1 point");
+    return create_G1(in[0].get<std::string>(), in[1].get<std::string>());
+}
+
+G2T create_G2(const json& in) {
+    require_pair(in, "G2 point");
+    require_pair(in[0], "G2 point x");
+    require_pair(in[1], "G2 point y");
+    return create_G2(in[0][0].get<std::string>(), in[0][1].get<std::string>(), in[1][0].get<std::string>(),
+                     in[1][1].get<std::string>());
+}
+
+std::vector<G1T> create_G1_list(const json& in) {
+    require_array(in, "G1 point list");
+    std::vector<G1T> result;
+    result.reserve(in.size());
+    for (const json& element : in) {
+        result.push_back(create_G1(element));
+    }
+    return result;
+}
+
+std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<ppT>, libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>>
+proof_from_json(const json& in) {
+    libsnark::r1cs_gg_ppzksnark_zok_proof<ppT> proof;
+    proof.A_g1 = create_G1(in.at("A"));
+    proof.B_g2 = create_G2(in.at("B"));
+    proof.C_g1 = create_G1(in.at("C"));
+    return {create_F_list(in.at("input")), proof};
+}
+
+libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk_from_json(const json& in) {
+    const std::vector<G1T> gamma_abc = create_G1_list(in.at("gammaABC"));
+    if (gamma_abc.empty()) {
+        throw std::invalid_argument("verification key: \"gammaABC\" holds no point");
+    }
+    libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk;
+    vk.alpha_g1 = create_G1(in.at("alpha"));
+    vk.beta_g2 = create_G2(in.at("beta"));
+    vk.gamma_g2 = create_G2(in.at("gamma"));
+    vk.delta_g2 = create_G2(in.at("delta"));
+    vk.gamma_ABC_g1.constant_term = gamma_abc[0];
+    libsnark::sparse_vector<G1T>& terms = vk.gamma_ABC_g1.input_terms;
+    terms.domain_size_ = gamma_abc.size() - 1;
+    terms.values.assign(gamma_abc.begin() + 1, gamma_abc.end());
+    terms.indices.resize(terms.values.size());
+    for (size_t i = 0; i < terms.indices.size(); ++i) {
+        terms.indices[i] = i;
+    }
+    return vk;
+}
+
+std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<ppT>, libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>>
+proof_from_json(std::stringstream& in) {
+    return proof_from_json(json::parse(in));
+}
+
+libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk_from_json(std::stringstream& in) {
+    return vk_from_json(json::parse(in));
+}
+
+}  // namespace ethsnarks

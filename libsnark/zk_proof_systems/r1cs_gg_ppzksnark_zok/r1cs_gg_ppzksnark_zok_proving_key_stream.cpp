@@ -1,0 +1,277 @@
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_stream.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace libsnark {
+
+namespace {
+
+using libff::mcl_bn128_G1;
+using libff::mcl_bn128_G2;
+using KC = mcl_bn128_knowledge_commitment;
+using nozk_key = r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp>;
+using full_key = r1cs_gg_ppzksnark_zok_proving_key<libff::mcl_bn128_pp>;
+
+// Room reserved ahead of a list: counts come from the file, so longer lists grow as their records arrive
+// instead of reserving what a damaged count asks for.
+constexpr size_t kReservedRecords = size_t{1} << 16;
+
+[[noreturn]] void fail(const std::string& what, const std::string& why) {
+    throw std::runtime_error("proving key, " + what + ": " + why);
+}
+
+// Adds the member's name to a failure of the record reader called in body.
+template <class Body>
+auto in_member(const std::string& what, Body&& body) {
+    try {
+        return body();
+    } catch (const std::runtime_error& e) {
+        fail(what, e.what());
+    }
+}
+
+// Whatever a reader throws also leaves the stream in its fail state, so callers that only test the
+// stream see the failure too.
+template <class Body>
+std::istream& guarded(std::istream& in, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        in.setstate(std::ios_base::failbit);
+        throw;
+    }
+    return in;
+}
+
+void write_number(std::ostream& out, uint64_t n) {
+    const std::string text = std::to_string(n) + "\n";
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Digits are parsed here rather than by the stream's number input, so that neither the stream's base
+// flags nor a sign can change what a line means.
+uint64_t read_number(std::istream& in, const std::string& what) {
+    in >> std::ws;
+    uint64_t n = 0;
+    size_t digits = 0;
+    for (int c = in.peek(); c >= '0' && c <= '9'; c = in.peek()) {
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (n > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
+            fail(what, "the number does not fit in 64 bits");
+        }
+        n = n * 10 + digit;
+        ++digits;
+        in.get();
+    }
+    if (digits == 0) {
+        fail(what, in ? "no decimal number where one is expected" : "the stream ended before the number");
+    }
+    if (in.get() == std::char_traits<char>::eof()) {
+        fail(what, "the stream ended right after the number");
+    }
+    return n;
+}
+
+// The flag byte is looked at before libff's record reader, which would take any byte but '0' as the
+// zero point: in a key file anything else is damage.
+void check_flag(std::istream& in) {
+    const int flag = in.peek();
+    if (flag == std::char_traits<char>::eof()) {
+        throw std::runtime_error("the stream ended before the point record");
+    }
+    if (flag != '0' && flag != '1') {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned>(flag & 0xff));
+        throw std::runtime_error(std::string("flag byte ") + hex + " is neither '0' nor '1'");
+    }
+}
+
+template <class T>
+T read_record(std::istream& in) {
+    T p;
+    check_flag(in);
+    in >> p;
+    return p;
+}
+
+template <>
+KC read_record<KC>(std::istream& in) {
+    KC kc;
+    kc.g2_part = read_record<mcl_bn128_G2>(in);
+    kc.g1_part = read_record<mcl_bn128_G1>(in);
+    return kc;
+}
+
+template <class T>
+T read_member(std::istream& in, const std::string& what) {
+    return in_member(what, [&] { return read_record<T>(in); });
+}
+
+template <class T>
+void read_records(std::istream& in, uint64_t count, std::vector<T>& out, const std::string& what) {
+    out.reserve(static_cast<size_t>(std::min<uint64_t>(count, kReservedRecords)));
+    for (uint64_t i = 0; i < count; ++i) {
+        out.push_back(in_member(what + " record " + std::to_string(i) + " of " + std::to_string(count),
+                                [&] { return read_record<T>(in); }));
+    }
+}
+
+std::vector<mcl_bn128_G1> read_point_vector(std::istream& in, const std::string& what) {
+    const uint64_t count = read_number(in, what + " count");
+    std::vector<mcl_bn128_G1> v;
+    read_records(in, count, v, what);
+    return v;
+}
+
+template <class T>
+void write_sparse(std::ostream& out, const sparse_vector<T>& v) {
+    write_number(out, v.domain_size());
+    write_number(out, v.indices.size());
+    for (const size_t index : v.indices) {
+        write_number(out, index);
+    }
+    write_number(out, v.values.size());
+    for (const T& value : v.values) {
+        out << value;
+    }
+}
+
+template <class T>
+sparse_vector<T> read_sparse(std::istream& in, const std::string& what) {
+    sparse_vector<T> v;
+    v.domain_size_ = read_number(in, what + " domain size");
+    const uint64_t index_count = read_number(in, what + " index count");
+    if (index_count > v.domain_size_) {
+        fail(what, std::to_string(index_count) + " indices in a domain of " + std::to_string(v.domain_size_));
+    }
+    v.indices.reserve(static_cast<size_t>(std::min<uint64_t>(index_count, kReservedRecords)));
+    for (uint64_t i = 0; i < index_count; ++i) {
+        const uint64_t index = read_number(in, what + " index " + std::to_string(i));
+        if (index >= v.domain_size_) {
+            fail(what, "index " + std::to_string(index) + " is not below the domain size " +
+                           std::to_string(v.domain_size_));
+        }
+        if (!v.indices.empty() && index <= v.indices.back()) {
+            fail(what, "index " + std::to_string(index) + " does not follow " +
+                           std::to_string(v.indices.back()) + " in increasing order");
+        }
+        v.indices.push_back(index);
+    }
+    const uint64_t value_count = read_number(in, what + " value count");
+    if (value_count != index_count) {
+        fail(what, std::to_string(value_count) + " values for " + std::to_string(index_count) + " indices");
+    }
+    read_records(in, value_count, v.values, what);
+    return v;
+}
+
+void write_points(std::ostream& out, const std::vector<mcl_bn128_G1>& points) {
+    write_number(out, points.size());
+    for (const mcl_bn128_G1& p : points) {
+        out << p;
+    }
+}
+
+template <class Key>
+void write_head(std::ostream& out, const Key& pk) {
+    out << pk.alpha_g1 << pk.beta_g1 << pk.beta_g2 << pk.delta_g1 << pk.delta_g2;
+}
+
+template <class Key>
+void read_head(std::istream& in, Key& pk) {
+    pk.alpha_g1 = read_member<mcl_bn128_G1>(in, "alpha_g1");
+    pk.beta_g1 = read_member<mcl_bn128_G1>(in, "beta_g1");
+    pk.beta_g2 = read_member<mcl_bn128_G2>(in, "beta_g2");
+    pk.delta_g1 = read_member<mcl_bn128_G1>(in, "delta_g1");
+    pk.delta_g2 = read_member<mcl_bn128_G2>(in, "delta_g2");
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const KC& kc) {
+    return out << kc.g2_part << kc.g1_part;
+}
+
+std::istream& operator>>(std::istream& in, KC& kc) {
+    return guarded(in, [&] { kc = read_member<KC>(in, "knowledge commitment"); });
+}
+
+std::ostream& operator<<(std::ostream& out, const sparse_vector<mcl_bn128_G1>& v) {
+    write_sparse(out, v);
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, sparse_vector<mcl_bn128_G1>& v) {
+    return guarded(in, [&] { v = read_sparse<mcl_bn128_G1>(in, "sparse G1 vector"); });
+}
+
+std::ostream& operator<<(std::ostream& out, const sparse_vector<mcl_bn128_G2>& v) {
+    write_sparse(out, v);
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, sparse_vector<mcl_bn128_G2>& v) {
+    return guarded(in, [&] { v = read_sparse<mcl_bn128_G2>(in, "sparse G2 vector"); });
+}
+
+std::ostream& operator<<(std::ostream& out, const sparse_vector<KC>& v) {
+    write_sparse(out, v);
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, sparse_vector<KC>& v) {
+    return guarded(in, [&] { v = read_sparse<KC>(in, "sparse knowledge-commitment vector"); });
+}
+
+std::ostream& operator<<(std::ostream& out, const nozk_key& pk) {
+    write_head(out, pk);
+    write_sparse(out, pk.A_query);
+    write_sparse(out, pk.B_query);
+    write_points(out, pk.H_query);
+    write_points(out, pk.L_query);
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, nozk_key& pk) {
+    std::cout << "Start loading pk" << std::endl;
+    return guarded(in, [&] {
+        nozk_key read;
+        read_head(in, read);
+        read.A_query = read_sparse<mcl_bn128_G1>(in, "A_query");
+        read.B_query = read_sparse<mcl_bn128_G2>(in, "B_query");
+        read.H_query = read_point_vector(in, "H_query");
+        read.L_query = read_point_vector(in, "L_query");
+        pk = std::move(read);
+    });
+}
+
+std::ostream& operator<<(std::ostream& out, const full_key& pk) {
+    write_head(out, pk);
+    write_points(out, pk.A_query);
+    write_sparse(out, pk.B_query);
+    write_points(out, pk.H_query);
+    write_points(out, pk.L_query);
+    return out;
+}
+
+std::istream& operator>>(std::istream& in, full_key& pk) {
+    return guarded(in, [&] {
+        full_key read;
+        read_head(in, read);
+        read.A_query = read_point_vector(in, "A_query");
+        read.B_query = read_sparse<KC>(in, "B_query");
+        read.H_query = read_point_vector(in, "H_query");
+        read.L_query = read_point_vector(in, "L_query");
+        pk = std::move(read);
+    });
+}
+
+}  // namespace libsnark

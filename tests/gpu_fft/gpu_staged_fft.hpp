@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iomanip>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "gpu/cgbn_fp.hpp"
@@ -51,20 +54,28 @@ class DeviceFrArray {
     gpu::Fp_model array_;
 };
 
-// A device array of 32-bit integers, released when it goes out of scope.
-class DeviceInts {
+// A device array of plain values (plan indices, counters), released when it goes out of scope.
+template <class T>
+class DeviceArray {
   public:
-    explicit DeviceInts(const std::vector<int>& values) {
-        buffer_.resize(values.size() * sizeof(int));
-        gpu::copy_cpu_to_gpu(buffer_.ptr, values.data(), values.size() * sizeof(int), nullptr);
+    explicit DeviceArray(const std::vector<T>& values) : count_(values.size()) {
+        buffer_.resize(values.size() * sizeof(T));
+        gpu::copy_cpu_to_gpu(buffer_.ptr, values.data(), values.size() * sizeof(T), nullptr);
     }
-    ~DeviceInts() { buffer_.release(); }
-    DeviceInts(const DeviceInts&) = delete;
-    DeviceInts& operator=(const DeviceInts&) = delete;
+    ~DeviceArray() { buffer_.release(); }
+    DeviceArray(const DeviceArray&) = delete;
+    DeviceArray& operator=(const DeviceArray&) = delete;
 
-    const int* at(size_t index) const { return static_cast<const int*>(buffer_.ptr) + index; }
+    T* at(size_t index) const { return static_cast<T*>(buffer_.ptr) + index; }
+    std::vector<T> download() const {
+        std::vector<T> values(count_);
+        gpu::copy_gpu_to_cpu(values.data(), buffer_.ptr, count_ * sizeof(T), nullptr);
+        gpu::sync(nullptr);
+        return values;
+    }
 
   private:
+    size_t count_;
     gpu::gpu_meta buffer_;
 };
 
@@ -179,9 +190,9 @@ class GpuStagedFft {
     libfqfft::recursive_domain<Fr>& domain_;
     std::vector<std::vector<libfqfft::Info>> plan_;
     std::vector<int> level_offsets_;
-    DeviceInts in_offsets_;
-    DeviceInts out_offsets_;
-    DeviceInts strides_;
+    DeviceArray<int> in_offsets_;
+    DeviceArray<int> out_offsets_;
+    DeviceArray<int> strides_;
     std::vector<int> twiddle_offsets_;
     std::vector<int> itwiddle_offsets_;
     DeviceFrArray twiddles_;
@@ -190,6 +201,31 @@ class GpuStagedFft {
     DeviceFrArray max_value_;
     DeviceFrArray sconst_;
 };
+
+// The Montgomery limbs of x in hexadecimal, most significant first.
+inline std::string limbs_of(const Fr& x) {
+    std::ostringstream text;
+    text << std::hex << std::setfill('0');
+    for (size_t l = 4; l-- > 0;) {
+        text << std::setw(16) << x.mont_repr.data[l];
+    }
+    return text.str();
+}
+
+// Empty when the two vectors are equal, else the size difference or the first differing index with both
+// values' limbs.
+inline std::string first_difference(const std::vector<Fr>& actual, const std::vector<Fr>& expected) {
+    if (actual.size() != expected.size()) {
+        return "sizes " + std::to_string(actual.size()) + " and " + std::to_string(expected.size());
+    }
+    for (size_t i = 0; i < actual.size(); ++i) {
+        if (!(actual[i] == expected[i])) {
+            return "entry " + std::to_string(i) + ": " + limbs_of(actual[i]) + " instead of " +
+                   limbs_of(expected[i]);
+        }
+    }
+    return "";
+}
 
 // Scalars drawn from a seeded generator, so that a failure repeats.
 inline std::vector<Fr> random_scalars(size_t n, uint64_t seed) {

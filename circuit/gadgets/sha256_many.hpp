@@ -25,7 +25,8 @@ namespace pelm {
 /// must ensure that they are.
 ///
 /// Size: 28,048 · `block_count` − `in_bit_length` constraints; `padded_length` − `in_bit_length` + 25,048 ·
-/// `block_count` variables. Copies share the compressions' sub-gadgets.
+/// `block_count` variables. Copies share the compressions' sub-gadgets. Gadgets on different protoboards
+/// may be built and run on different threads at once; one protoboard is one thread's at a time.
 class SHA256ManyGadgetT : public libsnark::gadget<ethsnarks::FieldT> {
   public:
     uint64_t in_bit_length;

@@ -5,7 +5,9 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
@@ -357,6 +359,41 @@ TEST(ProvingKeyStream, DamagedFilesAreRejected) {
         c.damage(pieces);
         EXPECT_TRUE(rejected(pieces.file(), c.member)) << c.name;
     }
+}
+
+// A stream over fixed bytes that cannot seek, as a pipe would be.
+class UnseekableBuffer : public std::streambuf {
+  public:
+    explicit UnseekableBuffer(std::string bytes) : bytes_(std::move(bytes)) {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+  private:
+    std::string bytes_;
+};
+
+TEST(ProvingKeyStream, ListsAreReservedOnceAndStreamsNeedNotSeek) {
+    const FullKey full = key_of_sizes(40, 3, 64);
+    const NozkKey nozk(full);
+    testing::internal::CaptureStdout();
+    const NozkKey read = read_back<NozkKey>(bytes_of(nozk));
+    EXPECT_EQ(read.H_query.capacity(), read.H_query.size());
+    EXPECT_EQ(read.A_query.values.capacity(), read.A_query.values.size());
+    EXPECT_EQ(read.B_query.indices.capacity(), read.B_query.indices.size());
+
+    UnseekableBuffer buffer(bytes_of(nozk));
+    std::istream unseekable(&buffer);
+    NozkKey from_pipe;
+    unseekable >> from_pipe;
+    EXPECT_TRUE(same_key(from_pipe, nozk));
+
+    NozkPieces pieces;
+    pieces.h_count = "18446744073709551615\n";
+    UnseekableBuffer damaged(pieces.file());
+    std::istream damaged_pipe(&damaged);
+    EXPECT_THROW(damaged_pipe >> from_pipe, std::runtime_error);
+    EXPECT_TRUE(same_key(from_pipe, nozk));
+    testing::internal::GetCapturedStdout();
 }
 
 TEST(KeyFile, AMissingLastCountIsCaughtByTheFileEnd) {

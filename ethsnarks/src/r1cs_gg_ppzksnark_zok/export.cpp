@@ -60,7 +60,7 @@ std::string outputPointG2AffineAsHex(G2T p) {
            quoted_coordinate(p.pt.y.c1) + ", " + quoted_coordinate(p.pt.y.c0) + "]";
 }
 
-std::string proof_to_json(const libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>& proof,
+std::string proof_to_json(const libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>& proof,
                           const std::vector<libff::mcl_bn128_Fr>& input) {
     std::stringstream ss;
     ss << "{\n";
@@ -80,7 +80,7 @@ std::string proof_to_json(const libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>& proo
     return ss.str();
 }
 
-std::string vk2json(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT>& vk) {
+std::string vk2json(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp>& vk) {
     const libsnark::sparse_vector<G1T>& terms = vk.gamma_ABC_g1.input_terms;
     libff::enforce_invariant(terms.indices.size() == terms.values.size(),
                              "vk.gamma_ABC_g1.input_terms.indices.size() == values.size()");
@@ -107,7 +107,8 @@ std::string vk2json(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT>&
     return ss.str();
 }
 
-void vk2json_file(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT>& vk, const std::string& path) {
+void vk2json_file(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp>& vk,
+                  const std::string& path) {
     const std::string text = vk2json(vk);
     write_file_atomically(path, [&text](std::ostream& out) {
         out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -34,18 +34,19 @@ std::string outputPointG1AffineAsHex(G1T p);
 std::string outputPointG2AffineAsHex(G2T p);
 
 /// The proof JSON: seven lines holding "A", "B", "C" and "input", without a final line feed.
-std::string proof_to_json(const libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>& proof,
+std::string proof_to_json(const libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>& proof,
                           const std::vector<libff::mcl_bn128_Fr>& input);
 
 /// The verification-key JSON: nine lines holding "alpha", "beta", "gamma", "delta" and "gammaABC", the
 /// last listing the constant term and then one point per input position 0 .. domain size - 1 (a position
 /// that input_terms does not store holds the zero point). The sparse-vector invariants of input_terms
 /// are our own code's guarantee; a broken one ends the process.
-std::string vk2json(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT>& vk);
+std::string vk2json(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp>& vk);
 
 /// Writes vk2json's text unchanged to `path` through write_file_atomically: the key appears complete or
 /// not at all. Throws std::runtime_error when the file cannot be written (the directory must exist).
-void vk2json_file(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT>& vk, const std::string& path);
+void vk2json_file(const libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp>& vk,
+                  const std::string& path);
 
 }  // namespace ethsnarks
 

@@ -99,21 +99,22 @@ std::vector<G1T> create_G1_list(const json& in) {
     return result;
 }
 
-std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<ppT>, libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>>
+std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<libff::mcl_bn128_pp>,
+          libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>>
 proof_from_json(const json& in) {
-    libsnark::r1cs_gg_ppzksnark_zok_proof<ppT> proof;
+    libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp> proof;
     proof.A_g1 = create_G1(in.at("A"));
     proof.B_g2 = create_G2(in.at("B"));
     proof.C_g1 = create_G1(in.at("C"));
     return {create_F_list(in.at("input")), proof};
 }
 
-libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk_from_json(const json& in) {
+libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk_from_json(const json& in) {
     const std::vector<G1T> gamma_abc = create_G1_list(in.at("gammaABC"));
     if (gamma_abc.empty()) {
         throw std::invalid_argument("verification key: \"gammaABC\" holds no point");
     }
-    libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk;
+    libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk;
     vk.alpha_g1 = create_G1(in.at("alpha"));
     vk.beta_g2 = create_G2(in.at("beta"));
     vk.gamma_g2 = create_G2(in.at("gamma"));
@@ -129,12 +130,13 @@ libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk_from_json(const json& i
     return vk;
 }
 
-std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<ppT>, libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>>
+std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<libff::mcl_bn128_pp>,
+          libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>>
 proof_from_json(std::stringstream& in) {
     return proof_from_json(json::parse(in));
 }
 
-libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk_from_json(std::stringstream& in) {
+libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk_from_json(std::stringstream& in) {
     return vk_from_json(json::parse(in));
 }
 

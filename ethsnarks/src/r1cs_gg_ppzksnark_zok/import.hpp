@@ -57,18 +57,20 @@ G2T create_G2(const json& in);
 std::vector<G1T> create_G1_list(const json& in);
 
 /// The primary input ("input") and the proof ("A", "B", "C") of a proof JSON object.
-std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<ppT>, libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>>
+std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<libff::mcl_bn128_pp>,
+          libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>>
 proof_from_json(const json& in);
 
 /// The verification key of a key JSON object: "alpha", "beta", "gamma", "delta", and "gammaABC" whose
 /// first point is the constant term and whose other n - 1 points are the input terms at positions
 /// 0 .. n - 2 (domain size n - 1).
-libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk_from_json(const json& in);
+libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk_from_json(const json& in);
 
 /// The same, parsing the whole stream as one JSON document (only white space may follow it).
-std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<ppT>, libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>>
+std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<libff::mcl_bn128_pp>,
+          libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>>
 proof_from_json(std::stringstream& in);
-libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT> vk_from_json(std::stringstream& in);
+libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk_from_json(std::stringstream& in);
 
 }  // namespace ethsnarks
 

@@ -70,11 +70,11 @@ void write_file_atomically(const std::string& path, const std::function<void(std
     }
 }
 
-libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<ppT> load_proving_key(const char* path) {
+libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp> load_proving_key(const char* path) {
     if (path == nullptr) {
         throw std::invalid_argument("load_proving_key: null path");
     }
-    return loadFromFile<libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<ppT>>(path);
+    return loadFromFile<libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp>>(path);
 }
 
 }  // namespace ethsnarks

@@ -47,7 +47,7 @@ T loadFromFile(const std::string& path) {
 
 /// loadFromFile of a nozk proving key. A null `path` throws std::invalid_argument before any file is
 /// touched.
-libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<ppT> load_proving_key(const char* path);
+libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp> load_proving_key(const char* path);
 
 }  // namespace ethsnarks
 

@@ -5,9 +5,7 @@
 
 namespace ethsnarks {
 
-/// The curve bundle of every key and proof, and the names under which the proof and key formats handle
-/// its points.
-using ppT = libff::mcl_bn128_pp;
+/// The names under which the proof and key formats handle the points of keys and proofs.
 using G1T = libff::mcl_bn128_G1;
 using G2T = libff::mcl_bn128_G2;
 

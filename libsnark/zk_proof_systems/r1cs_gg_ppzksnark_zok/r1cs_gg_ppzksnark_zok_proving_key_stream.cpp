@@ -20,8 +20,7 @@ using KC = mcl_bn128_knowledge_commitment;
 using nozk_key = r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp>;
 using full_key = r1cs_gg_ppzksnark_zok_proving_key<libff::mcl_bn128_pp>;
 
-// Room reserved ahead of a list: counts come from the file, so longer lists grow as their records arrive
-// instead of reserving what a damaged count asks for.
+// Room reserved ahead of a list read from a stream that cannot tell its length.
 constexpr size_t kReservedRecords = size_t{1} << 16;
 
 [[noreturn]] void fail(const std::string& what, const std::string& why) {
@@ -116,8 +115,38 @@ T read_member(std::istream& in, const std::string& what) {
 }
 
 template <class T>
+constexpr size_t kRecordBytes = 0;
+template <>
+constexpr size_t kRecordBytes<mcl_bn128_G1> = 97;
+template <>
+constexpr size_t kRecordBytes<mcl_bn128_G2> = 193;
+template <>
+constexpr size_t kRecordBytes<KC> = 290;
+// The shortest index line: one digit and its line end.
+constexpr size_t kIndexLineBytes = 2;
+
+// Room for `count` entries of at least `entry_bytes` bytes each: all of them when the stream can tell
+// that it holds that many, which makes one allocation per list of a genuine file; otherwise a bounded
+// guess, the list growing as its entries arrive. A damaged count never reserves memory that the stream
+// cannot fill. Called on a good stream, which it leaves good and at the same position.
+size_t room_for(std::istream& in, uint64_t count, size_t entry_bytes) {
+    uint64_t fits = kReservedRecords;
+    const std::streampos here = in.tellg();
+    if (here != std::streampos(-1)) {
+        in.seekg(0, std::ios::end);
+        const std::streampos end = in.tellg();
+        in.clear();
+        in.seekg(here);
+        if (end != std::streampos(-1) && end >= here) {
+            fits = static_cast<uint64_t>(end - here) / entry_bytes;
+        }
+    }
+    return static_cast<size_t>(std::min(count, fits));
+}
+
+template <class T>
 void read_records(std::istream& in, uint64_t count, std::vector<T>& out, const std::string& what) {
-    out.reserve(static_cast<size_t>(std::min<uint64_t>(count, kReservedRecords)));
+    out.reserve(room_for(in, count, kRecordBytes<T>));
     for (uint64_t i = 0; i < count; ++i) {
         out.push_back(in_member(what + " record " + std::to_string(i) + " of " + std::to_string(count),
                                 [&] { return read_record<T>(in); }));
@@ -152,7 +181,7 @@ sparse_vector<T> read_sparse(std::istream& in, const std::string& what) {
     if (index_count > v.domain_size_) {
         fail(what, std::to_string(index_count) + " indices in a domain of " + std::to_string(v.domain_size_));
     }
-    v.indices.reserve(static_cast<size_t>(std::min<uint64_t>(index_count, kReservedRecords)));
+    v.indices.reserve(room_for(in, index_count, kIndexLineBytes));
     for (uint64_t i = 0; i < index_count; ++i) {
         const uint64_t index = read_number(in, what + " index " + std::to_string(i));
         if (index >= v.domain_size_) {
@@ -171,13 +200,6 @@ sparse_vector<T> read_sparse(std::istream& in, const std::string& what) {
     }
     read_records(in, value_count, v.values, what);
     return v;
-}
-
-void write_points(std::ostream& out, const std::vector<mcl_bn128_G1>& points) {
-    write_number(out, points.size());
-    for (const mcl_bn128_G1& p : points) {
-        out << p;
-    }
 }
 
 template <class Key>
@@ -235,8 +257,7 @@ std::ostream& operator<<(std::ostream& out, const nozk_key& pk) {
     write_head(out, pk);
     write_sparse(out, pk.A_query);
     write_sparse(out, pk.B_query);
-    write_points(out, pk.H_query);
-    write_points(out, pk.L_query);
+    out << pk.H_query << pk.L_query;
     return out;
 }
 
@@ -255,10 +276,9 @@ std::istream& operator>>(std::istream& in, nozk_key& pk) {
 
 std::ostream& operator<<(std::ostream& out, const full_key& pk) {
     write_head(out, pk);
-    write_points(out, pk.A_query);
+    out << pk.A_query;
     write_sparse(out, pk.B_query);
-    write_points(out, pk.H_query);
-    write_points(out, pk.L_query);
+    out << pk.H_query << pk.L_query;
     return out;
 }
 

@@ -14,6 +14,8 @@
 #include "groth16_format_cases.hpp"
 #include "groth16_test_support.hpp"
 #include "libff/algebra/scalar_multiplication/scalar_mul.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_keypair.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_processed_verification_key.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_stream.hpp"
 
 namespace {
@@ -98,6 +100,25 @@ TEST(NozkConversion, KeepsNonZeroAPointsAndTheG2HalvesOfB) {
     EXPECT_TRUE(same_points(nozk.L_query, full.L_query));
     EXPECT_TRUE(same_key(full, before));
     EXPECT_EQ(bytes_of(NozkKey(full)), bytes_of(nozk));
+}
+
+TEST(KeyRecords, CopiesOwnTheirVectors) {
+    libsnark::r1cs_gg_ppzksnark_zok_keypair<pp> pair;
+    pair.pk = golden_full_key();
+    pair.vk.gamma_ABC_g1.input_terms.domain_size_ = 1;
+    pair.vk.gamma_ABC_g1.input_terms.indices = {0};
+    pair.vk.gamma_ABC_g1.input_terms.values = {g1(1)};
+    libsnark::r1cs_gg_ppzksnark_zok_keypair<pp> copy = pair;
+    copy.pk.B_query.values[0].g1_part = g1(-1);
+    copy.vk.gamma_ABC_g1.input_terms.values[0] = g1(2);
+    EXPECT_TRUE(same_key(pair.pk, golden_full_key()));
+    EXPECT_EQ(pair.vk.gamma_ABC_g1.input_terms.values[0], g1(1));
+
+    libsnark::r1cs_gg_ppzksnark_zok_processed_verification_key<pp> pvk;
+    pvk.gamma_g2_precomp = pp::precompute_G2(g2(1));
+    auto pvk_copy = pvk;
+    pvk_copy.gamma_g2_precomp.coeffs.clear();
+    EXPECT_EQ(pvk.gamma_g2_precomp, pp::precompute_G2(g2(1)));
 }
 
 TEST(NozkConversion, AllZeroAQueryLeavesOnlyTheDomainSize) {

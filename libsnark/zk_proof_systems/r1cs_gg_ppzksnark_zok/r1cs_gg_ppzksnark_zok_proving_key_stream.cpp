@@ -56,27 +56,32 @@ void write_number(std::ostream& out, uint64_t n) {
 }
 
 // Digits are parsed here rather than by the stream's number input, so that neither the stream's base
-// flags nor a sign can change what a line means.
-uint64_t read_number(std::istream& in, const std::string& what) {
+// flags nor a sign can change what a line means. Throws std::runtime_error with the bare reason.
+uint64_t read_number(std::istream& in) {
     in >> std::ws;
     uint64_t n = 0;
     size_t digits = 0;
     for (int c = in.peek(); c >= '0' && c <= '9'; c = in.peek()) {
         const uint64_t digit = static_cast<uint64_t>(c - '0');
         if (n > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
-            fail(what, "the number does not fit in 64 bits");
+            throw std::runtime_error("the number does not fit in 64 bits");
         }
         n = n * 10 + digit;
         ++digits;
         in.get();
     }
     if (digits == 0) {
-        fail(what, in ? "no decimal number where one is expected" : "the stream ended before the number");
+        throw std::runtime_error(in ? "no decimal number where one is expected"
+                                    : "the stream ended before the number");
     }
     if (in.get() == std::char_traits<char>::eof()) {
-        fail(what, "the stream ended right after the number");
+        throw std::runtime_error("the stream ended right after the number");
     }
     return n;
+}
+
+uint64_t read_number(std::istream& in, const std::string& what) {
+    return in_member(what, [&] { return read_number(in); });
 }
 
 // The flag byte is looked at before libff's record reader, which would take any byte but '0' as the
@@ -148,8 +153,11 @@ template <class T>
 void read_records(std::istream& in, uint64_t count, std::vector<T>& out, const std::string& what) {
     out.reserve(room_for(in, count, kRecordBytes<T>));
     for (uint64_t i = 0; i < count; ++i) {
-        out.push_back(in_member(what + " record " + std::to_string(i) + " of " + std::to_string(count),
-                                [&] { return read_record<T>(in); }));
+        try {
+            out.push_back(read_record<T>(in));
+        } catch (const std::runtime_error& e) {
+            fail(what + " record " + std::to_string(i) + " of " + std::to_string(count), e.what());
+        }
     }
 }
 
@@ -183,7 +191,12 @@ sparse_vector<T> read_sparse(std::istream& in, const std::string& what) {
     }
     v.indices.reserve(room_for(in, index_count, kIndexLineBytes));
     for (uint64_t i = 0; i < index_count; ++i) {
-        const uint64_t index = read_number(in, what + " index " + std::to_string(i));
+        uint64_t index = 0;
+        try {
+            index = read_number(in);
+        } catch (const std::runtime_error& e) {
+            fail(what + " index " + std::to_string(i), e.what());
+        }
         if (index >= v.domain_size_) {
             fail(what, "index " + std::to_string(index) + " is not below the domain size " +
                            std::to_string(v.domain_size_));

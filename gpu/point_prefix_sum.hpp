@@ -22,8 +22,6 @@ namespace point_prefix_sum {
 constexpr int kBlock = 64;
 constexpr int kTopEntries = 16;
 constexpr int kTopThreads = 8;
-// The largest array the three levels cover.
-constexpr int kMaxPoints = kBlock * kBlock * kTopEntries;
 
 #if defined(__CUDACC__) || !defined(PELM_GPU_CUDA)
 
@@ -111,8 +109,8 @@ __device__ __forceinline__ void dev_add_block_sum(const Curve& curve, const type
     }
 }
 
-// The launch sequence over data[0 .. n - 1], n <= kMaxPoints, with the kernels of one group; launches of zero
-// blocks are skipped. block_sums holds 64·ceil(ceil(n / 64) / 64) points and block_sums2 ceil(n / 4096).
+// The launch sequence over data[0 .. n - 1], n <= 64 · 64 · 16, with the kernels of one group; launches of
+// zero blocks are skipped. block_sums holds 64·ceil(ceil(n / 64) / 64) points and block_sums2 ceil(n / 4096).
 template <class Points, class A, class Pre, class Post, class Top, class Add>
 void launch_sequence(Pre pre, Post post, Top top, Add add, Points data, Points block_sums, Points block_sums2,
                      int n, Fp_model one, Fp_model p, A a, int specialA_, int mode_, uint64_t rp,

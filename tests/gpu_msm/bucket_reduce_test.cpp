@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <string>
+#include <type_traits>
 #include <vector>
+
+#include "cuda_host/failure_injection.hpp"
 
 #include "gpu/cgbn_multi_exp.hpp"
 #include "gpu/low_func.hpp"
@@ -132,6 +138,39 @@ TYPED_TEST(BucketKernels, EveryBucketEmptyNeedsNoPass) {
     for (int b = 0; b < bucket_num; ++b) {
         EXPECT_TRUE(same_point_bytes(out[spacing * b], Host::zero())) << b;
     }
+}
+
+// A reduction of one bucket of two points, whose first instance-count read fails.
+template <class Host>
+void reduce_with_failing_count_read() {
+    CurveArgs<Host> curve;
+    DevicePoints<Host> data(test_points<Host>(2)), buckets(64 * 2), t_zero(std::vector<Host>{Host::zero()});
+    DeviceArray<int> starts(std::vector<int>{0, 0}), ends(std::vector<int>{0, 2}), ids(2), instances(4);
+    cuda_host::fail_call(cuda_host::Call::MemcpyAsync, 1, cudaErrorUnknown);
+    Launchers<Host>::reduce(data.get(), starts.get(), ends.get(), ids.get(), instances.get(), buckets.get(),
+                            2, 2, t_zero.get(), curve);
+}
+
+template <class Host>
+class BucketReductionDeathTest : public ::testing::Test {};
+
+TYPED_TEST_SUITE(BucketReductionDeathTest, Groups);
+
+// The read of a pass's instance count is the one checked call: a failure prints the two report lines (on
+// standard output, sent to standard error here for the death test) and ends the process with status 1.
+TYPED_TEST(BucketReductionDeathTest, FailingInstanceCountReadEndsTheProcess) {
+    const int line = std::is_same<TypeParam, G1>::value ? 552 : 1128;
+    const std::string expected =
+        "^CUDA error occurred: unknown error\nWhile running cudaMemcpyAsync\\(&total_instances, half_sizes "
+        "\\+ "
+        "bucket_num-1, sizeof\\(int\\), cudaMemcpyDeviceToHost, stream\\)   \\(file .*low_func\\.cu, line " +
+        std::to_string(line) + "\\)\n$";
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            reduce_with_failing_count_read<TypeParam>();
+        },
+        ::testing::ExitedWithCode(1), expected);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ struct Expected {
     }
 };
 
-template <class Host>
+// The scalar field's modulus, zero and one on the device.
 struct Field {
     DeviceArray<cgbn_mem_t<256>> modulus{std::vector<cgbn_mem_t<256>>{[] {
         cgbn_mem_t<256> m;
@@ -117,7 +117,7 @@ class SparsePrepass : public ::testing::Test {
             }
         }
 
-        Field<Host> field;
+        Field field;
         CurveArgs<Host> curve;
         DevicePoints<Host> values(points), partial(std::max(positions, 1)),
             t_zero(std::vector<Host>{Host::zero()});
@@ -184,7 +184,7 @@ TYPED_TEST(SparsePrepass, RangesOfEveryShape) {
 }
 
 TEST(DensePrepass, EveryLength) {
-    Field<G1> field;
+    Field field;
     CurveArgs<G1> curve;
     for (const int length : {1, 2, 3, 4, 5, 7, 64, 129, 1000}) {
         const std::vector<Fr> s = pattern_scalars(length, uint64_t(length));
@@ -212,7 +212,7 @@ TEST(DensePrepass, EveryLength) {
 }
 
 TEST(DensePrepass, NoScalarOneGivesTheZeroPoint) {
-    Field<G1> field;
+    Field field;
     CurveArgs<G1> curve;
     const std::vector<Fr> s = {Fr::zero(), Fr(5), Fr::zero(), Fr(9)};
     DevicePoints<G1> values(test_points<G1>(4)), partial(4), t_zero(std::vector<G1>{G1::zero()});

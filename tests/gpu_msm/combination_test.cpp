@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gpu/low_func.hpp"
+#include "gpu/low_prefix_sum2_func.hpp"
+#include "gpu/low_prefix_sum_func.hpp"
 #include "tests/gpu_msm/msm_fixture.hpp"
 
 namespace {
@@ -93,6 +95,34 @@ TYPED_TEST(Combination, PrefixSumsOfEveryLevelShape) {
 // The largest array: every level full, 16 second-level totals, the top scan in use.
 TEST(CombinationLarge, G1PrefixSumOf65536Points) {
     check_prefix_sum<G1>(65536);
+}
+
+// The top level, one thread, adds in exactly the order of the parallel block steps, which on at most 16
+// entries are also those of the 64-entry step kernels: the Jacobian results agree byte for byte.
+TEST(CombinationTopLevel, SingleThreadScanMatchesTheParallelSteps) {
+    CurveArgs<G1> curve;
+    for (const int m : {1, 2, 5, 11, 16}) {
+        const std::vector<G1> in = mixed_points<G1>(m);
+        DevicePoints<G1> top(in), steps(64), unused(1);
+        steps.write(in, 0);
+        GPU_LAUNCH((gpu::kernel_mcl_prefix_sum_new<16, 8, false>), 1, 1, nullptr)
+        (top.get(), unused.get(), m, curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
+        for (int s = 1; s <= 32; s *= 2) {
+            GPU_LAUNCH(gpu::kernel_mcl_prefix_sum_pre_new<64>, 1, 32 / s, nullptr)
+            (steps.get(), m, s, curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
+        }
+        for (int s = 32; s >= 1; s /= 2) {
+            GPU_LAUNCH(gpu::kernel_mcl_prefix_sum_post_new<64>, 1, 32 / s, nullptr)
+            (steps.get(), unused.get(), m, s, false, curve.one, curve.p, curve.a, curve.specialA, curve.mode,
+             curve.rp);
+        }
+        const std::vector<G1> a = top.read(), b = steps.read(0, m);
+        for (int i = 0; i < m; ++i) {
+            EXPECT_TRUE(same_point_bytes(a[i], b[i])) << "m " << m << " entry " << i;
+            EXPECT_EQ(a[i], sum_of(std::vector<G1>(in.begin(), in.begin() + i + 1)))
+                << "m " << m << " entry " << i;
+        }
+    }
 }
 
 TYPED_TEST(Combination, FoldSumsAllButTheLastEntry) {

@@ -195,4 +195,39 @@ TEST(PoseidonCircuitTest, WitnessesOnEightThreadsEqualTheSerialOnes) {
     }
 }
 
+// A type no other test builds, so its template is set up here, by whichever thread comes first.
+using RaceType = InstanceType<6, 52, 3>;
+
+TEST(PoseidonCircuitTest, ConcurrentFirstUsesBuildOneTemplate) {
+    const size_t thread_count = 8;
+    std::vector<FieldT> results(thread_count);
+    std::vector<const RaceType::Gadget::MasterT*> masters(thread_count);
+    std::vector<char> satisfied_flags(thread_count, 0);
+    std::vector<std::thread> threads;
+    for (size_t k = 0; k < thread_count; ++k) {
+        threads.emplace_back([&, k] {
+            ProtoboardT pb;
+            const VariableArrayT inputs = allocate_inputs(pb, RaceType::inputs);
+            for (size_t i = 0; i < inputs.size(); ++i) {
+                pb.val(inputs[i]) = FieldT(static_cast<long>(i + 11));
+            }
+            RaceType::Gadget gadget(pb, inputs, "");
+            gadget.generate_r1cs_constraints();
+            gadget.generate_r1cs_witness();
+            results[k] = pb.val(gadget.result());
+            masters[k] = gadget.master;
+            satisfied_flags[k] = satisfied(pb) ? 1 : 0;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(RaceType::Gadget::get_master()->outputs[0].index, RaceType::inputs + RaceType::own);
+    for (size_t k = 0; k < thread_count; ++k) {
+        EXPECT_EQ(masters[k], masters[0]);
+        EXPECT_EQ(results[k], results[0]);
+        EXPECT_TRUE(satisfied_flags[k]) << "thread " << k;
+    }
+}
+
 }  // namespace

@@ -39,8 +39,8 @@ namespace gpu {
 // caller zeroes first.
 // max_reduce_depth must be the length of the longest range. counters must hold ranges_size words when
 // max_reduce_depth > 0: it records which ranges held a position when the pass started, because the pass
-// overwrites seconds (afterwards seconds[r] = firsts[r]). partial is indexed like the positions; its other
-// entries hold intermediate sums afterwards.
+// overwrites seconds (afterwards seconds[r] - firsts[r] is 0 or 1). partial is indexed like the positions;
+// its other entries hold intermediate sums afterwards. Ranges must not overlap.
 void mcl_bn128_g1_reduce_sum(mcl_bn128_g1 values, Fp_model scalars, const size_t* index_it,
                              mcl_bn128_g1 partial, uint32_t* counters, char* flags, uint32_t ranges_size,
                              uint32_t* firsts, uint32_t* seconds, mcl_bn128_g1 t_zero, Fp_model field_zero,

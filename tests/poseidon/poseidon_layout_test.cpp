@@ -147,6 +147,26 @@ TYPED_TEST(PoseidonLayoutTest, WrongInputCountIsRefusedBeforeAnythingIsAdded) {
     }
 }
 
+// The master gadget alone on a board of its own lays out exactly the template's variables and
+// constraints, and refuses a wrong input count before allocating anything.
+TYPED_TEST(PoseidonLayoutTest, MasterLaysOutTheTemplateOnAnyBoard) {
+    using MasterT = typename TypeParam::Gadget::MasterT;
+    const poseidon_cases::Layout& golden = layout_of<TypeParam>();
+    ProtoboardT pb;
+    const VariableArrayT too_many = allocate_inputs(pb, TypeParam::inputs + 1);
+    EXPECT_THROW(MasterT(pb, too_many, ""), std::invalid_argument);
+    EXPECT_EQ(pb.num_variables(), TypeParam::inputs + 1);
+
+    ProtoboardT board;
+    const MasterT master(board, allocate_inputs(board, TypeParam::inputs), "");
+    EXPECT_EQ(board.num_variables(), golden.template_variables);
+    EXPECT_EQ(master.outputs[0].index, golden.template_variables);
+    EXPECT_EQ(master.partial_rounds.size(), TypeParam::partial_rounds);
+    master.generate_r1cs_constraints();
+    EXPECT_EQ(board.constraint_system.constraints.size(), golden.constraints);
+    EXPECT_EQ(term_count(board, 0, golden.constraints), golden.terms);
+}
+
 TEST(PoseidonTemplates, WidthFiveTypesHaveTheirOwnTemplatesOverOneParameterSet) {
     const auto* one_input = Width5OneInput::Gadget::get_master();
     const auto* four_inputs = Width5FourInputs::Gadget::get_master();

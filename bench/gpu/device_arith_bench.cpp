@@ -126,6 +126,7 @@ void BM_dev_mont_mul(benchmark::State& state) {
     Int256* x = device_copy(random_fp(kThreads));
     for (auto _ : state) {
         GPU_LAUNCH(kernel_mont_mul_chain, kThreads / kBlock, kBlock, nullptr)(x, c.p, c.rp);
+        cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
     cudaFree(x);
@@ -137,6 +138,7 @@ void BM_dev_mul_reduce(benchmark::State& state) {
     Int256* x = device_copy(random_fp(kThreads));
     for (auto _ : state) {
         GPU_LAUNCH(kernel_mul_reduce_chain, kThreads / kBlock, kBlock, nullptr)(x, c.p, c.rp);
+        cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
     cudaFree(x);
@@ -153,6 +155,7 @@ void BM_dev_fp2_mul(benchmark::State& state) {
     Point* x = device_copy(values);
     for (auto _ : state) {
         GPU_LAUNCH(kernel_fp2_mul_chain, kThreads / kBlock, kBlock, nullptr)(x, c.p, c.rp);
+        cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
     cudaFree(x);
@@ -202,6 +205,7 @@ void BM_dev_addJacobi(benchmark::State& state) {
     for (auto _ : state) {
         GPU_LAUNCH(kernel_g1_add_chain, kThreads / kBlock, kBlock, nullptr)
         (d_acc, d_q, c.one, c.p, bytes_as<Int256>(G1::a_), G1::specialA_, c.rp);
+        cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
     cudaFree(d_acc);
@@ -224,6 +228,7 @@ void BM_dev_addJacobi_g2(benchmark::State& state) {
     for (auto _ : state) {
         GPU_LAUNCH(kernel_g2_add_chain, kThreads / kBlock, kBlock, nullptr)
         (d_acc, d_q, c.one, c.p, bytes_as<Point>(G2::a_), G2::specialA_, G2::mode_, c.rp);
+        cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
     cudaFree(d_acc);

@@ -1,10 +1,12 @@
 #pragma once
 
-// Kernel launch on the CPU. The blocks of the grid run in parallel on OpenMP threads; the threads of a block
-// run one after another on the thread of their block, each seeing its own threadIdx, blockIdx, blockDim and
-// gridDim. The launch returns when every thread has run.
+// Kernel launch on the CPU. A launch is queued like any other device work (see runtime.hpp) and runs at the
+// next synchronisation point. Then the blocks of the grid run in parallel on OpenMP threads; the threads of a
+// block run one after another on the thread of their block, each seeing its own threadIdx, blockIdx,
+// blockDim and gridDim.
 
 #include <cstdint>
+#include <functional>
 #include <tuple>
 #include <type_traits>
 
@@ -18,6 +20,9 @@ namespace detail {
 // 65536. Records cudaErrorInvalidConfiguration or cudaErrorInvalidResourceHandle (or an injected failure)
 // as the last error and returns false when the launch must not run.
 bool accept_launch(dim3 grid, dim3 block, cudaStream_t stream);
+
+// Queues the run of an accepted launch behind the device work queued before it.
+void queue_launch(std::function<void()> run);
 
 // Runs body(block index) for every block of the grid, in parallel, after setting blockIdx, blockDim and
 // gridDim for the thread that runs it. A grid of zero blocks runs nothing.
@@ -48,18 +53,18 @@ class KernelLaunch {
         if (!detail::accept_launch(grid_, block_, stream_)) {
             return;
         }
-        const std::tuple<std::decay_t<Params>...> params(std::forward<Args>(args)...);
-        const dim3 block = block_;
-        auto* const kernel = kernel_;
-        detail::for_each_block(grid_, block_, [&] {
-            for (unsigned z = 0; z < block.z; ++z) {
-                for (unsigned y = 0; y < block.y; ++y) {
-                    for (unsigned x = 0; x < block.x; ++x) {
-                        threadIdx = uint3{x, y, z};
-                        std::apply(kernel, params);
+        std::tuple<std::decay_t<Params>...> params(std::forward<Args>(args)...);
+        detail::queue_launch([grid = grid_, block = block_, kernel = kernel_, params = std::move(params)] {
+            detail::for_each_block(grid, block, [&] {
+                for (unsigned z = 0; z < block.z; ++z) {
+                    for (unsigned y = 0; y < block.y; ++y) {
+                        for (unsigned x = 0; x < block.x; ++x) {
+                            threadIdx = uint3{x, y, z};
+                            std::apply(kernel, params);
+                        }
                     }
                 }
-            }
+            });
         });
     }
 

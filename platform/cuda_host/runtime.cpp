@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "cuda_host/builtins.hpp"
 #include "cuda_host/failure_injection.hpp"
@@ -38,17 +41,56 @@ struct Allocation {
     int device;
 };
 
-// Every live device allocation by start address, the live pinned allocations and the live streams.
+// Every live device and pinned allocation by start address, and the live streams.
 struct Registry {
     std::mutex mutex;
     std::map<std::uintptr_t, Allocation> device;
-    std::set<void*> pinned;
+    std::map<std::uintptr_t, Allocation> pinned;
     std::set<cudaStream_t> streams;
 };
 
+// Never destroyed: threads may still call the runtime while the process exits.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* const r = new Registry;
+    return *r;
+}
+
+// Queued device work (fills, copies, kernels) of every stream in issue order. It runs when a caller
+// synchronises, frees memory or copies to or from pageable memory, as on a GPU; running it in issue order
+// keeps every stream in order and the default stream ordered with all others. One thread runs work at a time.
+struct WorkQueue {
+    std::mutex queue_mutex;
+    std::deque<std::function<void()>> pending;
+    std::mutex run_mutex;
+};
+
+WorkQueue& work_queue() {
+    static WorkQueue* const q = new WorkQueue;
+    return *q;
+}
+
+void enqueue(std::function<void()> op) {
+    WorkQueue& q = work_queue();
+    const std::lock_guard<std::mutex> lock(q.queue_mutex);
+    q.pending.push_back(std::move(op));
+}
+
+// Runs every queued operation, including those other threads queue meanwhile, and returns when none is left.
+void drain() {
+    WorkQueue& q = work_queue();
+    const std::lock_guard<std::mutex> running(q.run_mutex);
+    for (;;) {
+        std::function<void()> op;
+        {
+            const std::lock_guard<std::mutex> lock(q.queue_mutex);
+            if (q.pending.empty()) {
+                return;
+            }
+            op = std::move(q.pending.front());
+            q.pending.pop_front();
+        }
+        op();
+    }
 }
 
 cudaError_t fail(cudaError_t error) {
@@ -71,11 +113,11 @@ int configured_device_count() {
     return int(count);
 }
 
-// Whether [ptr, ptr + size) lies inside one live device allocation. Caller holds the registry lock.
-bool inside_device_allocation(const Registry& r, const void* ptr, std::size_t size) {
+// Whether [ptr, ptr + size) lies inside one of the allocations. Caller holds the registry lock.
+bool inside(const std::map<std::uintptr_t, Allocation>& allocations, const void* ptr, std::size_t size) {
     const auto address = reinterpret_cast<std::uintptr_t>(ptr);
-    auto it = r.device.upper_bound(address);
-    if (it == r.device.begin()) {
+    auto it = allocations.upper_bound(address);
+    if (it == allocations.begin()) {
         return false;
     }
     --it;
@@ -83,8 +125,12 @@ bool inside_device_allocation(const Registry& r, const void* ptr, std::size_t si
     return offset <= it->second.size && size <= it->second.size - offset;
 }
 
+bool inside_device_allocation(const Registry& r, const void* ptr, std::size_t size) {
+    return inside(r.device, ptr, size);
+}
+
 bool is_device_pointer(const Registry& r, const void* ptr) {
-    return inside_device_allocation(r, ptr, 1);
+    return inside(r.device, ptr, 1);
 }
 
 // Whether a stream handle may be used. Caller holds the registry lock.
@@ -138,6 +184,7 @@ cudaError_t cudaFree(void* ptr) {
     if (ptr == nullptr) {
         return cudaSuccess;
     }
+    drain();
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
     if (r.device.erase(reinterpret_cast<std::uintptr_t>(ptr)) == 0) {
@@ -164,7 +211,7 @@ cudaError_t cudaMallocHost(void** ptr, std::size_t size) {
     }
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    r.pinned.insert(p);
+    r.pinned.emplace(reinterpret_cast<std::uintptr_t>(p), Allocation{size, current_device});
     *ptr = p;
     return cudaSuccess;
 }
@@ -176,9 +223,10 @@ cudaError_t cudaFreeHost(void* ptr) {
     if (ptr == nullptr) {
         return cudaSuccess;
     }
+    drain();
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    if (r.pinned.erase(ptr) == 0) {
+    if (r.pinned.erase(reinterpret_cast<std::uintptr_t>(ptr)) == 0) {
         return fail(cudaErrorInvalidValue);
     }
     std::free(ptr);
@@ -202,7 +250,7 @@ cudaError_t cudaMemsetAsync(void* dst, int value, std::size_t count, cudaStream_
             return fail(cudaErrorInvalidValue);
         }
     }
-    std::memset(dst, value, count);
+    enqueue([dst, value, count] { std::memset(dst, value, count); });
     return cudaSuccess;
 }
 
@@ -215,6 +263,7 @@ cudaError_t cudaMemcpyAsync(void* dst, const void* src, std::size_t count, cudaM
         return fail(cudaErrorInvalidMemcpyDirection);
     }
     Registry& r = registry();
+    bool pageable = false;
     {
         const std::lock_guard<std::mutex> lock(r.mutex);
         if (!valid_stream(r, stream)) {
@@ -233,11 +282,17 @@ cudaError_t cudaMemcpyAsync(void* dst, const void* src, std::size_t count, cudaM
             (dst_on_device && !inside_device_allocation(r, dst, count))) {
             return fail(cudaErrorInvalidValue);
         }
+        if (dst == nullptr || src == nullptr) {
+            return fail(cudaErrorInvalidValue);
+        }
+        // A copy from or to pageable host memory has finished when the call returns, as the runtime does it.
+        pageable = (!src_on_device && !inside(r.pinned, src, count)) ||
+                   (!dst_on_device && !inside(r.pinned, dst, count));
     }
-    if (dst == nullptr || src == nullptr) {
-        return fail(cudaErrorInvalidValue);
+    enqueue([dst, src, count] { std::memcpy(dst, src, count); });
+    if (pageable) {
+        drain();
     }
-    std::memcpy(dst, src, count);
     return cudaSuccess;
 }
 
@@ -272,7 +327,11 @@ cudaError_t cudaStreamSynchronize(cudaStream_t stream) {
     if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::StreamSynchronize)) {
         return fail(e);
     }
-    return checked_stream(stream);
+    const cudaError_t status = checked_stream(stream);
+    if (status == cudaSuccess) {
+        drain();
+    }
+    return status;
 }
 
 cudaError_t cudaSetDevice(int device) {
@@ -316,6 +375,7 @@ cudaError_t cudaDeviceSynchronize() {
     if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::DeviceSynchronize)) {
         return fail(e);
     }
+    drain();
     return cudaSuccess;
 }
 
@@ -323,6 +383,7 @@ cudaError_t cudaDeviceReset() {
     if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::DeviceReset)) {
         return fail(e);
     }
+    drain();
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
     for (auto it = r.device.begin(); it != r.device.end();) {
@@ -468,6 +529,10 @@ bool accept_launch(dim3 grid, dim3 block, cudaStream_t stream) {
         return false;
     }
     return true;
+}
+
+void queue_launch(std::function<void()> run) {
+    enqueue(std::move(run));
 }
 
 }  // namespace cuda_host::detail

@@ -4,10 +4,12 @@
 // sources build with the host compiler and run without a GPU. Names, signatures, error codes and error texts
 // are those of the CUDA runtime.
 //
-// Execution model: every queued operation (copy, fill, kernel) has finished when the call that queued it
-// returns. That satisfies the ordering rules of streams (work of one stream runs in order; the default stream
-// orders with every other stream) for any interleaving of callers. Callers still synchronise wherever a GPU
-// would need it, since the CUDA build runs the same code asynchronously.
+// Execution model: fills, copies and kernel launches are queued, as on a GPU, and run in issue order when a
+// caller synchronises (cudaStreamSynchronize, cudaDeviceSynchronize), frees memory (cudaFree, cudaFreeHost,
+// cudaDeviceReset), or copies from or to pageable host memory (such a copy has finished when the call
+// returns, as with the CUDA runtime). Issue order keeps the work of each stream in order and orders the
+// default stream with every other stream. Host code that reads pinned memory before synchronising sees
+// stale data here too, so missing synchronisation shows up in tests.
 //
 // Device memory is ordinary heap memory, tracked so that copies, fills and frees that reach outside a live
 // device allocation fail with cudaErrorInvalidValue instead of corrupting memory. Every function is thread
@@ -75,7 +77,8 @@ cudaError_t cudaFreeHost(void* ptr);
 cudaError_t cudaMemsetAsync(void* dst, int value, size_t count, cudaStream_t stream = nullptr);
 // Copies count bytes. The device side of the copy must lie inside one live device allocation; the host side
 // is not checked. cudaMemcpyDefault infers the direction from the pointers. A zero count succeeds. Source
-// and destination must not overlap.
+// and destination must not overlap. With pageable (not cudaMallocHost) host memory on either side the copy,
+// and all work queued before it, has finished on return.
 cudaError_t cudaMemcpyAsync(void* dst, const void* src, size_t count, cudaMemcpyKind kind,
                             cudaStream_t stream = nullptr);
 

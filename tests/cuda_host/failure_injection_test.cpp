@@ -49,9 +49,11 @@ TEST_F(FailureInjection, AFailedLaunchRunsNoThreadAndSetsTheLastError) {
     int hits = 0;
     cuda_host::fail_call(cuda_host::Call::Launch, 1, cudaErrorLaunchFailure);
     cuda_host::launch(dim3(1), dim3(1), nullptr, mark)(&hits);
+    EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(cudaGetLastError(), cudaErrorLaunchFailure);
     cuda_host::launch(dim3(1), dim3(1), nullptr, mark)(&hits);
+    EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
     EXPECT_EQ(hits, 1);
 }
 

@@ -40,6 +40,7 @@ TEST_P(LaunchGeometry, EveryBlockAndThreadRunsOnceWithItsOwnIndices) {
     cuda_host::launch(g.grid, g.block, nullptr, record_thread)(runs.data(), consistent.data(), g.grid,
                                                                g.block);
     EXPECT_EQ(cudaGetLastError(), cudaSuccess);
+    EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
     EXPECT_THAT(runs, ::testing::Each(1u));
     EXPECT_THAT(consistent, ::testing::Each(1u));
 }
@@ -65,6 +66,7 @@ TEST(Launch, AtomicsFromParallelBlocksLoseNoUpdate) {
     unsigned long long total = 0;
     int signed_total = 0;
     cuda_host::launch(dim3(2000), dim3(128), nullptr, count_into)(&total, &signed_total);
+    cudaDeviceSynchronize();
     EXPECT_EQ(total, 3ull * 2000 * 128);
     EXPECT_EQ(signed_total, -2000 * 128);
 }
@@ -77,6 +79,7 @@ TEST(Launch, ZeroBlocksRunNothingAndSucceed) {
     int hits = 0;
     cuda_host::launch(dim3(0), dim3(64), nullptr, mark)(&hits);
     cuda_host::launch(dim3(4, 0), dim3(64), nullptr, mark)(&hits);
+    cudaDeviceSynchronize();
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(cudaGetLastError(), cudaSuccess);
 }
@@ -94,6 +97,7 @@ TEST(Launch, BadConfigurationOrStreamRunsNothingAndSetsTheLastError) {
     ASSERT_EQ(cudaStreamDestroy(stream), cudaSuccess);
     cuda_host::launch(dim3(1), dim3(1), stream, mark)(&hits);
     EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidResourceHandle);
+    cudaDeviceSynchronize();
     EXPECT_EQ(hits, 0);
 }
 
@@ -106,6 +110,7 @@ void consume_argument(int budget, int* seen) {
 TEST(Launch, EveryThreadReceivesItsOwnCopyOfTheArguments) {
     int seen = 0;
     cuda_host::launch(dim3(3), dim3(4), nullptr, consume_argument)(10, &seen);
+    cudaDeviceSynchronize();
     EXPECT_EQ(seen, 12 * 9);
 }
 
@@ -116,8 +121,48 @@ void say_hello(int value) {
 TEST(Launch, KernelsPrintToStandardOutput) {
     ::testing::internal::CaptureStdout();
     cuda_host::launch(dim3(1), dim3(1), nullptr, say_hello)(42);
+    cudaDeviceSynchronize();
     std::fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "block 0 thread 0 value 42\n");
+}
+
+void write_value(int* out, int value) {
+    *out = value;
+}
+
+// Work queued on streams runs, in issue order, only when the host synchronises or copies through pageable
+// memory, as on a GPU: a host read of pinned memory before synchronising sees the old contents.
+TEST(Launch, DeviceWorkRunsAtSynchronisationInIssueOrder) {
+    int* device = nullptr;
+    int* pinned = nullptr;
+    ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&device), sizeof(int)), cudaSuccess);
+    ASSERT_EQ(cudaMallocHost(reinterpret_cast<void**>(&pinned), sizeof(int)), cudaSuccess);
+    cudaStream_t a, b;
+    ASSERT_EQ(cudaStreamCreate(&a), cudaSuccess);
+    ASSERT_EQ(cudaStreamCreate(&b), cudaSuccess);
+    *pinned = -1;
+    cuda_host::launch(dim3(1), dim3(1), a, write_value)(device, 5);
+    cudaMemcpyAsync(pinned, device, sizeof(int), cudaMemcpyDeviceToHost, a);
+    EXPECT_EQ(*pinned, -1);
+    EXPECT_EQ(cudaStreamSynchronize(a), cudaSuccess);
+    EXPECT_EQ(*pinned, 5);
+
+    // Later work sees earlier work of any stream; a pageable copy finishes everything before it.
+    cuda_host::launch(dim3(1), dim3(1), b, write_value)(device, 6);
+    cudaMemsetAsync(device, 0, sizeof(int), nullptr);
+    cuda_host::launch(dim3(1), dim3(1), a, write_value)(pinned, 7);
+    int pageable = -1;
+    EXPECT_EQ(cudaMemcpyAsync(&pageable, device, sizeof(int), cudaMemcpyDeviceToHost, b), cudaSuccess);
+    EXPECT_EQ(pageable, 0);
+    EXPECT_EQ(*pinned, 7);
+
+    // Freeing waits for the work queued before it.
+    cuda_host::launch(dim3(1), dim3(1), a, write_value)(pinned, 8);
+    EXPECT_EQ(cudaFree(device), cudaSuccess);
+    EXPECT_EQ(*pinned, 8);
+    EXPECT_EQ(cudaStreamDestroy(a), cudaSuccess);
+    EXPECT_EQ(cudaStreamDestroy(b), cudaSuccess);
+    EXPECT_EQ(cudaFreeHost(pinned), cudaSuccess);
 }
 
 void needs_barrier(int*) {
@@ -125,8 +170,12 @@ void needs_barrier(int*) {
 }
 
 TEST(LaunchDeathTest, BlockBarrierAbortsWithAClearMessage) {
-    EXPECT_DEATH(cuda_host::launch(dim3(1), dim3(2), nullptr, needs_barrier)(nullptr),
-                 "__syncthreads\\(\\) called in a kernel");
+    EXPECT_DEATH(
+        {
+            cuda_host::launch(dim3(1), dim3(2), nullptr, needs_barrier)(nullptr);
+            cudaDeviceSynchronize();
+        },
+        "__syncthreads\\(\\) called in a kernel");
 }
 
 }  // namespace

@@ -26,7 +26,11 @@ namespace ethsnarks {
 /// With one output that is 3(6t + P) + 1 variables after the inputs and as many constraints.
 ///
 /// The state width t = param_t; c takes no part in the layout. The round constants and the matrix come
-/// from poseidon_params<t, F, P>, derived on first use and kept until exit.
+/// from poseidon_params<t, F, P>, derived on first use (the scalar field must be initialised by then) and
+/// referenced by the rounds for as long as the master exists.
+///
+/// Thread safety: built and constrained by one thread; afterwards only read, so its S-box witnesses may
+/// run on any number of threads at once on a board that keeps per-thread values.
 template <unsigned param_t, unsigned param_c, unsigned param_F, unsigned param_P, unsigned nInputs,
           unsigned nOutputs, bool constrainOutputs>
 class Master_Poseidon_gadget_T : public libsnark::gadget<FieldT> {

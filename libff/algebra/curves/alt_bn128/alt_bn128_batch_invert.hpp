@@ -1,10 +1,9 @@
 #ifndef LIBFF_ALGEBRA_CURVES_ALT_BN128_ALT_BN128_BATCH_INVERT_HPP_
 #define LIBFF_ALGEBRA_CURVES_ALT_BN128_ALT_BN128_BATCH_INVERT_HPP_
 
-#include <cstddef>
 #include <vector>
 
-#include "libff/common/invariant.hpp"
+#include "libff/algebra/fields/montgomery_batch_invert.hpp"
 
 namespace libff {
 
@@ -14,20 +13,9 @@ namespace libff {
 // element has changed. An empty vector stays empty. Allocates the prefix products.
 template <typename FieldT>
 void batch_invert(std::vector<FieldT>& vec) {
-    std::vector<FieldT> prefix;
-    prefix.reserve(vec.size());
-    FieldT acc = FieldT::one();
-    for (const FieldT& el : vec) {
-        enforce_invariant(!el.is_zero(), "!el.is_zero()");
-        prefix.push_back(acc);
-        acc = acc * el;
-    }
-    FieldT inv = acc.inverse();
-    for (size_t i = vec.size(); i-- > 0;) {
-        const FieldT old_el = vec[i];
-        vec[i] = inv * prefix[i];
-        inv = inv * old_el;
-    }
+    montgomery_batch_invert(
+        vec, "!el.is_zero()", [](const FieldT& el) { return el.is_zero(); },
+        [](const FieldT& el) { return el.inverse(); });
 }
 
 }  // namespace libff

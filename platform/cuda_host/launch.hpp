@@ -39,9 +39,10 @@ void for_each_block(dim3 grid, dim3 block, Body&& body) {
 }
 }  // namespace detail
 
-// The launch of one kernel with its geometry; calling it with the kernel's arguments runs the kernel. The
-// arguments are converted to the kernel's parameter types once and every thread receives its own copy, as
-// kernel parameters are passed on the device.
+// The launch of one kernel with its geometry; calling it with the kernel's arguments queues the kernel (or,
+// for a refused launch, sets the last error and queues nothing). The arguments are converted to the kernel's
+// parameter types once, at the call, and every thread receives its own copy, as kernel parameters are passed
+// on the device.
 template <class... Params>
 class KernelLaunch {
   public:

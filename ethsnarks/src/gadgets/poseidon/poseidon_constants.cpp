@@ -67,7 +67,9 @@ void poseidon_matrix_fill(const std::string& seed, unsigned t, std::vector<Field
 
 template <unsigned param_t, unsigned param_F, unsigned param_P>
 const PoseidonConstants& poseidon_params() {
-    static PoseidonConstants constants;
+    // Never destroyed: the Poseidon templates keep references into it until the process ends, also while
+    // other threads may still compute witnesses during exit.
+    static PoseidonConstants& constants = *new PoseidonConstants;
     static std::once_flag flag;
     std::call_once(flag, [] {
         poseidon_constants_fill("poseidon_constants", param_F + param_P, constants.C);

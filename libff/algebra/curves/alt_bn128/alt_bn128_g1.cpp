@@ -2,7 +2,6 @@
 
 #include <gmp.h>
 
-#include "libff/algebra/curves/alt_bn128/alt_bn128_batch_invert.hpp"
 #include "libff/algebra/curves/alt_bn128/alt_bn128_jacobian.hpp"
 #include "libff/algebra/curves/alt_bn128/alt_bn128_stream_io.hpp"
 
@@ -21,19 +20,7 @@ std::vector<uint64_t> alt_bn128_G1::wnaf_window_table;
 std::vector<uint64_t> alt_bn128_G1::fixed_base_exp_window_table;
 
 alt_bn128_G1 alt_bn128_G1::random_element() {
-    const bigint<4> scalar = alt_bn128_Fr::random_element().as_bigint();
-    alt_bn128_G1 result = zero();
-    bool found_one = false;
-    for (size_t i = bigint<4>::max_bits(); i-- > 0;) {
-        if (found_one) {
-            result = result.dbl();
-        }
-        if (scalar.test_bit(i)) {
-            found_one = true;
-            result = result + one();
-        }
-    }
-    return result;
+    return alt_bn128_jacobian::double_and_add(one(), alt_bn128_Fr::random_element().as_bigint());
 }
 
 bool alt_bn128_G1::is_special() const {
@@ -69,43 +56,11 @@ alt_bn128_G1 alt_bn128_G1::mixed_add(const alt_bn128_G1& other) const {
 }
 
 void alt_bn128_G1::to_affine_coordinates() {
-    if (is_zero()) {
-        X = alt_bn128_Fq::zero();
-        Y = alt_bn128_Fq::one();
-        Z = alt_bn128_Fq::zero();
-        return;
-    }
-    const alt_bn128_Fq Z_inv = Z.inverse();
-    const alt_bn128_Fq Z2_inv = Z_inv.squared();
-    const alt_bn128_Fq Z3_inv = Z2_inv * Z_inv;
-    X = X * Z2_inv;
-    Y = Y * Z3_inv;
-    Z = alt_bn128_Fq::one();
+    alt_bn128_jacobian::to_affine(*this);
 }
 
 void alt_bn128_G1::batch_to_special_all_non_zeros(std::vector<alt_bn128_G1>& vec) {
-    std::vector<alt_bn128_Fq> Z_vec;
-    Z_vec.reserve(vec.size());
-    for (const alt_bn128_G1& el : vec) {
-        if (!el.is_zero()) {
-            Z_vec.push_back(el.Z);
-        }
-    }
-    batch_invert(Z_vec);
-    const alt_bn128_Fq one = alt_bn128_Fq::one();
-    size_t next = 0;
-    for (alt_bn128_G1& el : vec) {
-        if (el.is_zero()) {
-            el.to_affine_coordinates();
-            continue;
-        }
-        const alt_bn128_Fq& Z_inv = Z_vec[next++];
-        const alt_bn128_Fq Z2_inv = Z_inv.squared();
-        const alt_bn128_Fq Z3_inv = Z_inv * Z2_inv;
-        el.X = el.X * Z2_inv;
-        el.Y = el.Y * Z3_inv;
-        el.Z = one;
-    }
+    alt_bn128_jacobian::batch_to_affine(vec);
 }
 
 bool alt_bn128_G1::is_well_formed() const {

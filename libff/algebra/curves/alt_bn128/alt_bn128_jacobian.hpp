@@ -1,12 +1,19 @@
 #ifndef LIBFF_ALGEBRA_CURVES_ALT_BN128_ALT_BN128_JACOBIAN_HPP_
 #define LIBFF_ALGEBRA_CURVES_ALT_BN128_ALT_BN128_JACOBIAN_HPP_
 
+#include <cstddef>
+#include <vector>
+
+#include "libff/algebra/curves/alt_bn128/alt_bn128_batch_invert.hpp"
+#include "libff/algebra/fields/bigint.hpp"
+
 namespace libff {
 
 // The group law of y^2 = x^3 + b (a = 0) in Jacobian coordinates, written once for both reference groups.
-// PointT has public fields X, Y, Z of one field type, a constructor PointT(X, Y, Z) and is_zero(); the
-// field type has +, -, *, unary -, squared() and is_zero(). A point with Z = 0 is the point at infinity.
-// Every function is a pure function of its arguments; none allocates.
+// PointT has public fields X, Y, Z of one field type, a constructor PointT(X, Y, Z), is_zero(), dbl(),
+// operator+ and a static zero(); the field type has +, -, *, unary -, squared(), inverse(), is_zero() and
+// static zero() and one(). A point with Z = 0 is the point at infinity. Every function but the
+// normalisations is a pure function of its arguments; only batch_to_affine allocates.
 namespace alt_bn128_jacobian {
 
 // Equality of the represented points: all zero points are equal, whatever their X and Y.
@@ -154,6 +161,73 @@ bool is_on_curve(const PointT& p, const FieldT& b) {
     const FieldT Z3 = p.Z * Z2;
     const FieldT Z6 = Z3.squared();
     return Y2 == X3 + b * Z6;
+}
+
+// scalar * base by double-and-add from the scalar's top bit down, with the point's own dbl() and
+// operator+; a zero scalar gives zero.
+template <typename PointT>
+PointT double_and_add(const PointT& base, const bigint<4>& scalar) {
+    PointT result = PointT::zero();
+    bool found_one = false;
+    for (size_t i = bigint<4>::max_bits(); i-- > 0;) {
+        if (found_one) {
+            result = result.dbl();
+        }
+        if (scalar.test_bit(i)) {
+            found_one = true;
+            result = result + base;
+        }
+    }
+    return result;
+}
+
+// Brings p to affine form in place with one field inversion: any zero point becomes exactly (0, one, 0),
+// any other point (X/Z^2, Y/Z^3, one).
+template <typename PointT>
+void to_affine(PointT& p) {
+    using FieldT = decltype(PointT::X);
+    if (p.is_zero()) {
+        p.X = FieldT::zero();
+        p.Y = FieldT::one();
+        p.Z = FieldT::zero();
+        return;
+    }
+    const FieldT Z_inv = p.Z.inverse();
+    const FieldT Z2_inv = Z_inv.squared();
+    const FieldT Z3_inv = Z2_inv * Z_inv;
+    p.X = p.X * Z2_inv;
+    p.Y = p.Y * Z3_inv;
+    p.Z = FieldT::one();
+}
+
+// to_affine for every point of vec with a single field inversion for all non-zero points (batch_invert
+// of their Z, in vector order); zero points are brought to (0, one, 0) one by one. Allocates the vector of
+// Z values and batch_invert's prefix products.
+template <typename PointT>
+void batch_to_affine(std::vector<PointT>& vec) {
+    using FieldT = decltype(PointT::X);
+    std::vector<FieldT> Z_vec;
+    Z_vec.reserve(vec.size());
+    for (const PointT& el : vec) {
+        if (!el.is_zero()) {
+            Z_vec.push_back(el.Z);
+        }
+    }
+    batch_invert(Z_vec);
+    const FieldT one = FieldT::one();
+    size_t next = 0;
+    for (PointT& el : vec) {
+        if (el.is_zero()) {
+            to_affine(el);
+            continue;
+        }
+        const FieldT& Z_inv = Z_vec[next++];
+        const FieldT Z2_inv = Z_inv.squared();
+        const FieldT Z3_inv = Z_inv * Z2_inv;
+        el.X = el.X * Z2_inv;
+        el.Y = el.Y * Z3_inv;
+        el.Z = one;
+    }
 }
 
 }  // namespace alt_bn128_jacobian

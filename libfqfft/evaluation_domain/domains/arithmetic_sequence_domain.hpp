@@ -7,7 +7,7 @@
 
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/evaluation_domain.hpp"
+#include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
 #include "libfqfft/polynomial_arithmetic/basic_operations.hpp"
 #include "libfqfft/polynomial_arithmetic/basis_change.hpp"
 
@@ -24,7 +24,7 @@ namespace libfqfft {
 /// Size limits: precomputation throws std::invalid_argument for m >= 2^FieldT::s (the tree's last
 /// product), FFT and iFFT for m above 2^(FieldT::s - 1).
 template <typename FieldT>
-class arithmetic_sequence_domain : public evaluation_domain<FieldT> {
+class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
   public:
     bool precomputed = false;
     subproduct_tree_t<FieldT> subproduct_tree;
@@ -32,7 +32,7 @@ class arithmetic_sequence_domain : public evaluation_domain<FieldT> {
     FieldT generator;
 
     /// Builds no table. Failure: InvalidSizeException "arithmetic(): expected m > 1" for m < 2.
-    explicit arithmetic_sequence_domain(size_t m) : evaluation_domain<FieldT>(m) {
+    explicit arithmetic_sequence_domain(size_t m) : unstaged_domain<FieldT>(m) {
         if (m <= 1) {
             throw InvalidSizeException("arithmetic(): expected m > 1");
         }
@@ -101,21 +101,6 @@ class arithmetic_sequence_domain : public evaluation_domain<FieldT> {
         W.resize(m, FieldT::zero());
         newton_to_monomial_basis(W, subproduct_tree, m);
         a = std::move(W);
-    }
-
-    /// This domain has no staged plan: leaves both arguments untouched.
-    void fft_internal(std::vector<FieldT>&, std::vector<std::vector<Info>>&) override {}
-
-    /// a[i] *= g^i over the whole vector, then FFT.
-    void cosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        _multiply_by_coset(a, g);
-        FFT(a);
-    }
-
-    /// iFFT, then a[i] *= g^-i over the whole vector.
-    void icosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        iFFT(a);
-        _multiply_by_coset(a, g.inverse());
     }
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {

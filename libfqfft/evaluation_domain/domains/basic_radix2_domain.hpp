@@ -10,7 +10,7 @@
 #include "libff/common/utils.hpp"
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/evaluation_domain.hpp"
+#include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
 
 namespace libfqfft {
 
@@ -18,14 +18,14 @@ namespace libfqfft {
 /// radix-2 transforms. Leaves the staged FFT state empty. Immutable after construction; concurrent calls
 /// on different vectors are allowed.
 template <typename FieldT>
-class basic_radix2_domain : public evaluation_domain<FieldT> {
+class basic_radix2_domain : public unstaged_domain<FieldT> {
   public:
     FieldT omega;
 
     /// Failure: InvalidSizeException "basic_radix2(): expected m > 1" for m < 2; DomainSizeException
     /// "basic_radix2(): expected logm <= FieldT::s" for m above 2^s; DomainSizeException with the root
     /// finder's message for m not a power of two.
-    explicit basic_radix2_domain(size_t m) : evaluation_domain<FieldT>(m) {
+    explicit basic_radix2_domain(size_t m) : unstaged_domain<FieldT>(m) {
         if (m <= 1) {
             throw InvalidSizeException("basic_radix2(): expected m > 1");
         }
@@ -59,21 +59,6 @@ class basic_radix2_domain : public evaluation_domain<FieldT> {
         for (FieldT& x : a) {
             x *= sconst;
         }
-    }
-
-    /// This domain has no staged plan: leaves both arguments untouched.
-    void fft_internal(std::vector<FieldT>&, std::vector<std::vector<Info>>&) override {}
-
-    /// a[i] *= g^i over the whole vector, then FFT (so `a` must hold m entries).
-    void cosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        _multiply_by_coset(a, g);
-        FFT(a);
-    }
-
-    /// iFFT, then a[i] *= g^-i over the whole vector.
-    void icosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        iFFT(a);
-        _multiply_by_coset(a, g.inverse());
     }
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {

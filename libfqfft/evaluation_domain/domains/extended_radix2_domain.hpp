@@ -10,7 +10,7 @@
 #include "libff/common/utils.hpp"
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/evaluation_domain.hpp"
+#include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
 
 namespace libfqfft {
 
@@ -19,7 +19,7 @@ namespace libfqfft {
 /// Transforms run as two radix-2 FFTs of small_m points. Leaves the staged FFT state empty. Immutable
 /// after construction; concurrent calls on different vectors are allowed.
 template <typename FieldT>
-class extended_radix2_domain : public evaluation_domain<FieldT> {
+class extended_radix2_domain : public unstaged_domain<FieldT> {
   public:
     size_t small_m;
     FieldT omega;
@@ -29,7 +29,7 @@ class extended_radix2_domain : public evaluation_domain<FieldT> {
     /// "extended_radix2(): expected logm == FieldT::s + 1" when ceil(log2 m) is not s + 1;
     /// DomainSizeException "extended_radix2(): expected m == 2 * small_m" for the one other size with that
     /// logarithm whose half is a power of two (2^s + 1), which the two half transforms cannot cover.
-    explicit extended_radix2_domain(size_t m) : evaluation_domain<FieldT>(m) {
+    explicit extended_radix2_domain(size_t m) : unstaged_domain<FieldT>(m) {
         if (m <= 1) {
             throw InvalidSizeException("extended_radix2(): expected m > 1");
         }
@@ -102,21 +102,6 @@ class extended_radix2_domain : public evaluation_domain<FieldT> {
             a[small_m + i] = sconst * (a0[i] - shift_inverse_i * a1[i]);
             shift_inverse_i *= shift_inverse;
         }
-    }
-
-    /// This domain has no staged plan: leaves both arguments untouched.
-    void fft_internal(std::vector<FieldT>&, std::vector<std::vector<Info>>&) override {}
-
-    /// a[i] *= g^i over the whole vector, then FFT.
-    void cosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        _multiply_by_coset(a, g);
-        FFT(a);
-    }
-
-    /// iFFT, then a[i] *= g^-i over the whole vector.
-    void icosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        iFFT(a);
-        _multiply_by_coset(a, g.inverse());
     }
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {

@@ -7,7 +7,7 @@
 
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/evaluation_domain.hpp"
+#include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
 #include "libfqfft/polynomial_arithmetic/basic_operations.hpp"
 #include "libfqfft/polynomial_arithmetic/basis_change.hpp"
 
@@ -22,14 +22,14 @@ namespace libfqfft {
 /// Size limits: FFT and iFFT multiply two m-entry polynomials, so they throw std::invalid_argument for m
 /// above 2^(FieldT::s - 1) (before `a` changes); add_poly_Z does so for m >= 2^FieldT::s.
 template <typename FieldT>
-class geometric_sequence_domain : public evaluation_domain<FieldT> {
+class geometric_sequence_domain : public unstaged_domain<FieldT> {
   public:
     bool precomputed = false;
     std::vector<FieldT> points;
     std::vector<FieldT> point_products;
 
     /// Builds no table. Failure: InvalidSizeException "geometric(): expected m > 1" for m < 2.
-    explicit geometric_sequence_domain(size_t m) : evaluation_domain<FieldT>(m) {
+    explicit geometric_sequence_domain(size_t m) : unstaged_domain<FieldT>(m) {
         if (m <= 1) {
             throw InvalidSizeException("geometric(): expected m > 1");
         }
@@ -113,21 +113,6 @@ class geometric_sequence_domain : public evaluation_domain<FieldT> {
         }
         newton_to_monomial_basis_geometric(W, points, point_products, m);
         a = std::move(W);
-    }
-
-    /// This domain has no staged plan: leaves both arguments untouched.
-    void fft_internal(std::vector<FieldT>&, std::vector<std::vector<Info>>&) override {}
-
-    /// a[i] *= g^i over the whole vector, then FFT.
-    void cosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        _multiply_by_coset(a, g);
-        FFT(a);
-    }
-
-    /// iFFT, then a[i] *= g^-i over the whole vector.
-    void icosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        iFFT(a);
-        _multiply_by_coset(a, g.inverse());
     }
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {

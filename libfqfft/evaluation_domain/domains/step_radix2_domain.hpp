@@ -10,7 +10,7 @@
 #include "libff/common/utils.hpp"
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/evaluation_domain.hpp"
+#include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
 
 namespace libfqfft {
 
@@ -19,7 +19,7 @@ namespace libfqfft {
 /// small_omega a primitive small_m-th root. Transforms run as two radix-2 FFTs. Leaves the staged FFT
 /// state empty. Immutable after construction; concurrent calls on different vectors are allowed.
 template <typename FieldT>
-class step_radix2_domain : public evaluation_domain<FieldT> {
+class step_radix2_domain : public unstaged_domain<FieldT> {
   public:
     size_t big_m;
     size_t small_m;
@@ -30,7 +30,7 @@ class step_radix2_domain : public evaluation_domain<FieldT> {
     /// Failure: InvalidSizeException "step_radix2(): expected m > 1" for m < 2; DomainSizeException
     /// "step_radix2(): expected small_m == 1ul<<log2(small_m)" when m - big_m is not a power of two;
     /// DomainSizeException with the root finder's message when 2^ceil(log2 m) exceeds 2^FieldT::s.
-    explicit step_radix2_domain(size_t m) : evaluation_domain<FieldT>(m) {
+    explicit step_radix2_domain(size_t m) : unstaged_domain<FieldT>(m) {
         if (m <= 1) {
             throw InvalidSizeException("step_radix2(): expected m > 1");
         }
@@ -150,21 +150,6 @@ class step_radix2_domain : public evaluation_domain<FieldT> {
         for (size_t i = 0; i < small_m; ++i) {
             a[big_m + i] = (U0[i] - U1[i]) * over_two;
         }
-    }
-
-    /// This domain has no staged plan: leaves both arguments untouched.
-    void fft_internal(std::vector<FieldT>&, std::vector<std::vector<Info>>&) override {}
-
-    /// a[i] *= g^i over the whole vector, then FFT.
-    void cosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        _multiply_by_coset(a, g);
-        FFT(a);
-    }
-
-    /// iFFT, then a[i] *= g^-i over the whole vector.
-    void icosetFFT(std::vector<FieldT>& a, const FieldT& g) override {
-        iFFT(a);
-        _multiply_by_coset(a, g.inverse());
     }
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {

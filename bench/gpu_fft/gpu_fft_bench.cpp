@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "gpu/cgbn_math.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_init.hpp"
 #include "libfqfft/evaluation_domain/domains/recursive_domain.hpp"
 #include "libsnark/common/config.hpp"
@@ -48,7 +49,8 @@ std::vector<Fr> input_of_size(size_t m) {
     return a;
 }
 
-// The forward transform of device-resident data: one gather and one butterfly launch per level.
+// The forward transform of device-resident data: one gather and one butterfly launch per level, timed until
+// the stream has run them.
 void BM_gpu_path_FFT(benchmark::State& state) {
     const size_t m = size_t(state.range(0));
     Prepared& p = prepared(m);
@@ -56,7 +58,7 @@ void BM_gpu_path_FFT(benchmark::State& state) {
     const DeviceFrArray out(std::vector<Fr>(m + 1));
     for (auto _ : state) {
         p.gpu->run(in.get(), out.get(), false);
-        benchmark::DoNotOptimize(out.data());
+        gpu::sync(nullptr);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(m));
 }

@@ -7,6 +7,7 @@
 
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
+#include "libfqfft/evaluation_domain/domains/sequence_domain_aux.hpp"
 #include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
 #include "libfqfft/polynomial_arithmetic/basic_operations.hpp"
 #include "libfqfft/polynomial_arithmetic/basis_change.hpp"
@@ -105,42 +106,26 @@ class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {
         precompute();
-        const size_t m = this->m;
-        std::vector<FieldT> u(m, FieldT::zero());
-        for (size_t i = 0; i < m; ++i) {
-            if (points[i] == t) {
-                u[i] = FieldT::one();
-                return u;
+        return _lagrange_from_barycentric_weights(points, t, [this] {
+            // With points i * generator the weights follow from one another by one product each.
+            const size_t m = this->m;
+            FieldT G = FieldT::one();
+            for (size_t i = 1; i < m; ++i) {
+                G *= -points[i];
             }
-        }
-
-        std::vector<FieldT> l(m);
-        FieldT L = FieldT::one();
-        for (size_t i = 0; i < m; ++i) {
-            l[i] = t - points[i];
-            L *= l[i];
-        }
-        FieldT G = FieldT::one();
-        for (size_t i = 1; i < m; ++i) {
-            G *= -points[i];
-        }
-        FieldT w = G.inverse() * (generator ^ static_cast<unsigned long>(m - 1));
-        u[0] = L * l[0].inverse() * w;
-        for (size_t i = 1; i < m; ++i) {
-            w = w * (points[i - 1] - points[m - 1]) * points[i].inverse();
-            u[i] = L * l[i].inverse() * w;
-        }
-        return u;
+            std::vector<FieldT> w(m);
+            w[0] = G.inverse() * (generator ^ static_cast<unsigned long>(m - 1));
+            for (size_t i = 1; i < m; ++i) {
+                w[i] = w[i - 1] * (points[i - 1] - points[m - 1]) * points[i].inverse();
+            }
+            return w;
+        });
     }
 
     /// prod (t - points[i]).
     FieldT compute_vanishing_polynomial(const FieldT& t) override {
         precompute();
-        FieldT Z = FieldT::one();
-        for (const FieldT& x : points) {
-            Z *= t - x;
-        }
-        return Z;
+        return _vanishing_polynomial_at(points, t);
     }
 
     /// H += coeff * Z. H.size() must be m + 1, else DomainSizeException "arithmetic: expected H.size() ==
@@ -150,15 +135,7 @@ class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
             throw DomainSizeException("arithmetic: expected H.size() == this->m+1");
         }
         precompute();
-        const size_t m = this->m;
-        std::vector<FieldT> Z{-points[0], FieldT::one()};
-        for (size_t i = 1; i < m; ++i) {
-            _polynomial_multiplication_on_fft(Z, Z, std::vector<FieldT>{-points[i], FieldT::one()});
-        }
-#pragma omp parallel for schedule(static)
-        for (size_t i = 0; i <= m; ++i) {
-            H[i] += Z[i] * coeff;
-        }
+        _add_vanishing_polynomial(points, coeff, H);
     }
 
     /// P[i] *= Z(-1)^-1 for i < m, the same factor for every entry: -1 lies outside the points 0 .. m-1

@@ -7,6 +7,7 @@
 
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
+#include "libfqfft/evaluation_domain/domains/sequence_domain_aux.hpp"
 #include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
 #include "libfqfft/polynomial_arithmetic/basic_operations.hpp"
 #include "libfqfft/polynomial_arithmetic/basis_change.hpp"
@@ -117,47 +118,34 @@ class geometric_sequence_domain : public unstaged_domain<FieldT> {
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {
         precompute();
-        const size_t m = this->m;
-        std::vector<FieldT> u(m, FieldT::zero());
-        for (size_t i = 0; i < m; ++i) {
-            if (points[i] == t) {
-                u[i] = FieldT::one();
-                return u;
+        return _lagrange_from_barycentric_weights(points, t, [this] {
+            // With points 2^i the weights follow from the products of (1 - points[i]) and powers of
+            // 1 / points[m-1].
+            const size_t m = this->m;
+            std::vector<FieldT> gg(m, FieldT::zero());
+            FieldT G = FieldT::one();
+            for (size_t i = 1; i < m; ++i) {
+                gg[i] = FieldT::one() - points[i];
+                G *= gg[i];
             }
-        }
-
-        std::vector<FieldT> l(m);
-        FieldT L = FieldT::one();
-        for (size_t i = 0; i < m; ++i) {
-            l[i] = t - points[i];
-            L *= l[i];
-        }
-        std::vector<FieldT> gg(m, FieldT::zero());
-        FieldT G = FieldT::one();
-        for (size_t i = 1; i < m; ++i) {
-            gg[i] = FieldT::one() - points[i];
-            G *= gg[i];
-        }
-        const FieldT rho = points[m - 1].inverse();
-        FieldT c = G.inverse();
-        u[0] = L * l[0].inverse() * c;
-        FieldT rho_i = rho;
-        for (size_t i = 1; i < m; ++i) {
-            c = c * gg[m - i] * (-gg[i].inverse()) * points[i];
-            u[i] = L * rho_i * l[i].inverse() * c;
-            rho_i *= rho;
-        }
-        return u;
+            const FieldT rho = points[m - 1].inverse();
+            FieldT c = G.inverse();
+            std::vector<FieldT> w(m);
+            w[0] = c;
+            FieldT rho_i = rho;
+            for (size_t i = 1; i < m; ++i) {
+                c = c * gg[m - i] * (-gg[i].inverse()) * points[i];
+                w[i] = rho_i * c;
+                rho_i *= rho;
+            }
+            return w;
+        });
     }
 
     /// prod (t - points[i]).
     FieldT compute_vanishing_polynomial(const FieldT& t) override {
         precompute();
-        FieldT Z = FieldT::one();
-        for (const FieldT& x : points) {
-            Z *= t - x;
-        }
-        return Z;
+        return _vanishing_polynomial_at(points, t);
     }
 
     /// H += coeff * Z. H.size() must be m + 1, else DomainSizeException "geometric: expected H.size() ==
@@ -167,15 +155,7 @@ class geometric_sequence_domain : public unstaged_domain<FieldT> {
             throw DomainSizeException("geometric: expected H.size() == this->m+1");
         }
         precompute();
-        const size_t m = this->m;
-        std::vector<FieldT> Z{-points[0], FieldT::one()};
-        for (size_t i = 1; i < m; ++i) {
-            _polynomial_multiplication_on_fft(Z, Z, std::vector<FieldT>{-points[i], FieldT::one()});
-        }
-#pragma omp parallel for schedule(static)
-        for (size_t i = 0; i <= m; ++i) {
-            H[i] += Z[i] * coeff;
-        }
+        _add_vanishing_polynomial(points, coeff, H);
     }
 
     /// P[i] *= Z(multiplicative_generator)^-1 for i < m, the same factor for every entry; entries from m

@@ -26,17 +26,7 @@ class basic_radix2_domain : public unstaged_domain<FieldT> {
     /// "basic_radix2(): expected logm <= FieldT::s" for m above 2^s; DomainSizeException with the root
     /// finder's message for m not a power of two.
     explicit basic_radix2_domain(size_t m) : unstaged_domain<FieldT>(m) {
-        if (m <= 1) {
-            throw InvalidSizeException("basic_radix2(): expected m > 1");
-        }
-        if (libff::log2(m) > FieldT::s) {
-            throw DomainSizeException("basic_radix2(): expected logm <= FieldT::s");
-        }
-        try {
-            omega = libff::get_root_of_unity<FieldT>(m);
-        } catch (const std::invalid_argument& e) {
-            throw DomainSizeException(e.what());
-        }
+        omega = _roots_of_unity_domain_omega<FieldT>(m, "basic_radix2");
     }
 
     /// omega^i.
@@ -67,17 +57,13 @@ class basic_radix2_domain : public unstaged_domain<FieldT> {
 
     /// t^m - 1.
     FieldT compute_vanishing_polynomial(const FieldT& t) override {
-        return (t ^ static_cast<unsigned long>(this->m)) - FieldT::one();
+        return _roots_of_unity_vanishing_polynomial(this->m, t);
     }
 
     /// H.size() must be m + 1, else DomainSizeException "basic_radix2: expected H.size() == this->m+1"
     /// with H unchanged; then H[m] += coeff and H[0] -= coeff.
     void add_poly_Z(const FieldT& coeff, std::vector<FieldT>& H) override {
-        if (H.size() != this->m + 1) {
-            throw DomainSizeException("basic_radix2: expected H.size() == this->m+1");
-        }
-        H[this->m] += coeff;
-        H[0] -= coeff;
+        _add_roots_of_unity_poly_Z(this->m, coeff, H, "basic_radix2");
     }
 
     /// P must hold at least m entries, else DomainSizeException "basic_radix2: expected P.size() >=

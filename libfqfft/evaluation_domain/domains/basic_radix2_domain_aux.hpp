@@ -2,6 +2,8 @@
 #define LIBFQFFT_EVALUATION_DOMAIN_DOMAINS_BASIC_RADIX2_DOMAIN_AUX_HPP_
 
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -178,6 +180,53 @@ void _multiply_by_coset(std::vector<FieldT>& a, const FieldT& g) {
         a[i] *= u;
         u *= g;
     }
+}
+
+/// libff::get_root_of_unity<FieldT>(n), with its refusal (std::invalid_argument: n not a power of two,
+/// zero, or above 2^FieldT::s) reported as the DomainSizeException with the same message that domain
+/// constructors throw, so that the domain factory moves on to the next kind of domain.
+template <typename FieldT>
+FieldT _domain_root_of_unity(size_t n) {
+    try {
+        return libff::get_root_of_unity<FieldT>(n);
+    } catch (const std::invalid_argument& e) {
+        throw DomainSizeException(e.what());
+    }
+}
+
+/// The checks and the root omega of a domain of the m-th roots of unity omega^0 .. omega^(m-1); `name`
+/// names the domain in the messages.
+/// Failure: InvalidSizeException "<name>(): expected m > 1" for m < 2; DomainSizeException "<name>():
+/// expected logm <= FieldT::s" for m above 2^s; DomainSizeException with the root finder's message for m
+/// not a power of two.
+template <typename FieldT>
+FieldT _roots_of_unity_domain_omega(size_t m, const std::string& name) {
+    if (m <= 1) {
+        throw InvalidSizeException(name + "(): expected m > 1");
+    }
+    if (libff::log2(m) > FieldT::s) {
+        throw DomainSizeException(name + "(): expected logm <= FieldT::s");
+    }
+    return _domain_root_of_unity<FieldT>(m);
+}
+
+/// Z(t) = t^m - 1, the polynomial that vanishes on the m-th roots of unity.
+template <typename FieldT>
+FieldT _roots_of_unity_vanishing_polynomial(size_t m, const FieldT& t) {
+    return (t ^ static_cast<unsigned long>(m)) - FieldT::one();
+}
+
+/// H += coeff * (X^m - 1), that is H[m] += coeff and H[0] -= coeff, for H given by its m + 1
+/// coefficients; `name` names the domain in the message.
+/// Failure: DomainSizeException "<name>: expected H.size() == this->m+1" with H unchanged.
+template <typename FieldT>
+void _add_roots_of_unity_poly_Z(size_t m, const FieldT& coeff, std::vector<FieldT>& H,
+                                const std::string& name) {
+    if (H.size() != m + 1) {
+        throw DomainSizeException(name + ": expected H.size() == this->m+1");
+    }
+    H[m] += coeff;
+    H[0] -= coeff;
 }
 
 }  // namespace libfqfft

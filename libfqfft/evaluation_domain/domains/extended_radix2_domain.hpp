@@ -37,11 +37,7 @@ class extended_radix2_domain : public unstaged_domain<FieldT> {
             throw DomainSizeException("extended_radix2(): expected logm == FieldT::s + 1");
         }
         small_m = m / 2;
-        try {
-            omega = libff::get_root_of_unity<FieldT>(small_m);
-        } catch (const std::invalid_argument& e) {
-            throw DomainSizeException(e.what());
-        }
+        omega = _domain_root_of_unity<FieldT>(small_m);
         if (m != 2 * small_m) {
             throw DomainSizeException("extended_radix2(): expected m == 2 * small_m");
         }

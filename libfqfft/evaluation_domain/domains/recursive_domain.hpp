@@ -39,17 +39,7 @@ class recursive_domain : public evaluation_domain<FieldT> {
     /// message for m not a power of two; std::invalid_argument when a Config radix is not 2 or 4 or does
     /// not divide the length left by the radixes before it. Nothing is printed on failure.
     recursive_domain(size_t m, const libsnark::Config& config) : evaluation_domain<FieldT>(m) {
-        if (m <= 1) {
-            throw InvalidSizeException("recursive(): expected m > 1");
-        }
-        if (libff::log2(m) > FieldT::s) {
-            throw DomainSizeException("recursive(): expected logm <= FieldT::s");
-        }
-        try {
-            omega = libff::get_root_of_unity<FieldT>(m);
-        } catch (const std::invalid_argument& e) {
-            throw DomainSizeException(e.what());
-        }
+        omega = _roots_of_unity_domain_omega<FieldT>(m, "recursive");
 
         fft_data<FieldT>& data = this->data;
         data.m = static_cast<uint32_t>(m);
@@ -116,17 +106,13 @@ class recursive_domain : public evaluation_domain<FieldT> {
 
     /// t^m - 1.
     FieldT compute_vanishing_polynomial(const FieldT& t) override {
-        return (t ^ static_cast<unsigned long>(this->m)) - FieldT::one();
+        return _roots_of_unity_vanishing_polynomial(this->m, t);
     }
 
     /// H.size() must be m + 1, else DomainSizeException "recursive: expected H.size() == this->m+1" with
     /// H unchanged; then H[m] += coeff and H[0] -= coeff.
     void add_poly_Z(const FieldT& coeff, std::vector<FieldT>& H) override {
-        if (H.size() != this->m + 1) {
-            throw DomainSizeException("recursive: expected H.size() == this->m+1");
-        }
-        H[this->m] += coeff;
-        H[0] -= coeff;
+        _add_roots_of_unity_poly_Z(this->m, coeff, H, "recursive");
     }
 
     /// P[i] *= Z(multiplicative_generator)^-1 for 0 <= i < m, in parallel; entries from m on untouched.

@@ -40,12 +40,8 @@ class step_radix2_domain : public unstaged_domain<FieldT> {
         if (!detail::is_power_of_two(small_m)) {
             throw DomainSizeException("step_radix2(): expected small_m == 1ul<<log2(small_m)");
         }
-        try {
-            // A size above 2^63 has no power of two in size_t; 0 makes the root finder refuse it.
-            omega = libff::get_root_of_unity<FieldT>(logm < 64 ? size_t(1) << logm : 0);
-        } catch (const std::invalid_argument& e) {
-            throw DomainSizeException(e.what());
-        }
+        // A size above 2^63 has no power of two in size_t; 0 makes the root finder refuse it.
+        omega = _domain_root_of_unity<FieldT>(logm < 64 ? size_t(1) << logm : 0);
         big_omega = omega.squared();
         small_omega = libff::get_root_of_unity<FieldT>(small_m);
     }

@@ -4,6 +4,7 @@
 
 #include "libff/algebra/curves/alt_bn128/alt_bn128_jacobian.hpp"
 #include "libff/algebra/curves/alt_bn128/alt_bn128_stream_io.hpp"
+#include "libff/algebra/scalar_multiplication/scalar_mul.hpp"
 
 namespace libff {
 
@@ -20,7 +21,7 @@ std::vector<uint64_t> alt_bn128_G2::wnaf_window_table;
 std::vector<uint64_t> alt_bn128_G2::fixed_base_exp_window_table;
 
 alt_bn128_G2 alt_bn128_G2::random_element() {
-    return alt_bn128_jacobian::double_and_add(one(), alt_bn128_Fr::random_element().as_bigint());
+    return scalar_mul(one(), alt_bn128_Fr::random_element().as_bigint());
 }
 
 alt_bn128_Fq2 alt_bn128_G2::mul_by_b(const alt_bn128_Fq2& e) {

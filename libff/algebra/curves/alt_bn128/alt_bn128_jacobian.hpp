@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "libff/algebra/curves/alt_bn128/alt_bn128_batch_invert.hpp"
-#include "libff/algebra/fields/bigint.hpp"
 
 namespace libff {
 
 // The group law of y^2 = x^3 + b (a = 0) in Jacobian coordinates, written once for both reference groups.
-// PointT has public fields X, Y, Z of one field type, a constructor PointT(X, Y, Z), is_zero(), dbl(),
-// operator+ and a static zero(); the field type has +, -, *, unary -, squared(), inverse(), is_zero() and
-// static zero() and one(). A point with Z = 0 is the point at infinity. Every function but the
-// normalisations is a pure function of its arguments; only batch_to_affine allocates.
+// PointT has public fields X, Y, Z of one field type, a constructor PointT(X, Y, Z) and is_zero(); the
+// field type has +, -, *, unary -, squared(), inverse(), is_zero() and static zero() and one(). A point
+// with Z = 0 is the point at infinity. Every function but the normalisations is a pure function of its
+// arguments; only batch_to_affine allocates.
 namespace alt_bn128_jacobian {
 
 // Equality of the represented points: all zero points are equal, whatever their X and Y.
@@ -161,24 +160,6 @@ bool is_on_curve(const PointT& p, const FieldT& b) {
     const FieldT Z3 = p.Z * Z2;
     const FieldT Z6 = Z3.squared();
     return Y2 == X3 + b * Z6;
-}
-
-// scalar * base by double-and-add from the scalar's top bit down, with the point's own dbl() and
-// operator+; a zero scalar gives zero.
-template <typename PointT>
-PointT double_and_add(const PointT& base, const bigint<4>& scalar) {
-    PointT result = PointT::zero();
-    bool found_one = false;
-    for (size_t i = bigint<4>::max_bits(); i-- > 0;) {
-        if (found_one) {
-            result = result.dbl();
-        }
-        if (scalar.test_bit(i)) {
-            found_one = true;
-            result = result + base;
-        }
-    }
-    return result;
 }
 
 // Brings p to affine form in place with one field inversion: any zero point becomes exactly (0, one, 0),

@@ -111,20 +111,7 @@ void mcl_bn128_G1::to_special() {
 }
 
 void mcl_bn128_G1::batch_to_special_all_non_zeros(std::vector<mcl_bn128_G1>& vec) {
-    std::vector<mcl::bn::Fp> z_vec;
-    z_vec.reserve(vec.size());
-    for (const mcl_bn128_G1& el : vec) {
-        z_vec.push_back(el.pt.z);
-    }
-    bn_batch_invert(z_vec);
-    for (size_t i = 0; i < vec.size(); ++i) {
-        mcl::bn::Fp w2;
-        mcl::bn::Fp::sqr(w2, z_vec[i]);
-        mcl::bn::Fp::mul(vec[i].pt.x, vec[i].pt.x, w2);
-        mcl::bn::Fp::mul(w2, w2, z_vec[i]);
-        mcl::bn::Fp::mul(vec[i].pt.y, vec[i].pt.y, w2);
-        vec[i].pt.z = mcl::bn::Fp::one();
-    }
+    bn_batch_to_affine_all_non_zeros(vec);
 }
 
 mcl::bn::Fp mcl_bn128_G1::sqrt(const mcl::bn::Fp& el) {

@@ -140,20 +140,7 @@ void mcl_bn128_G2::to_special() {
 }
 
 void mcl_bn128_G2::batch_to_special_all_non_zeros(std::vector<mcl_bn128_G2>& vec) {
-    std::vector<mcl::bn::Fp2> z_vec;
-    z_vec.reserve(vec.size());
-    for (const mcl_bn128_G2& el : vec) {
-        z_vec.push_back(el.pt.z);
-    }
-    bn_batch_invert(z_vec);
-    for (size_t i = 0; i < vec.size(); ++i) {
-        mcl::bn::Fp2 w2;
-        mcl::bn::Fp2::sqr(w2, z_vec[i]);
-        mcl::bn::Fp2::mul(vec[i].pt.x, vec[i].pt.x, w2);
-        mcl::bn::Fp2::mul(w2, w2, z_vec[i]);
-        mcl::bn::Fp2::mul(vec[i].pt.y, vec[i].pt.y, w2);
-        vec[i].pt.z = mcl::bn::Fp2::one();
-    }
+    bn_batch_to_affine_all_non_zeros(vec);
 }
 
 mcl::bn::Fp2 mcl_bn128_G2::sqrt(const mcl::bn::Fp2& el) {

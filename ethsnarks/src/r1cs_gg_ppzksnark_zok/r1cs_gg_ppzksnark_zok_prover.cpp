@@ -1,0 +1,377 @@
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_prover.hpp"
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/gpu_mcl_data.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/multi_exp_gpu_mcl.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/multi_exp_gpu_mcl_prepare.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_to_qap_witness_map.hpp"
+#include "gpu/cgbn_math.hpp"
+#include "gpu/cuda_portable.hpp"
+#include "gpu/low_func.hpp"
+#include "libff/algebra/fields/bigint.hpp"
+#include "libff/common/profiling.hpp"
+#include "libsnark/common/get_cpu_ranges.hpp"
+#include "mcl/ec.hpp"
+#include "mcl/fp.hpp"
+
+namespace libsnark {
+
+namespace {
+
+using ppT = libff::mcl_bn128_pp;
+using FieldT = libff::mcl_bn128_Fr;
+using G1 = libff::mcl_bn128_G1;
+using G2 = libff::mcl_bn128_G2;
+template <typename T>
+using GpuData = libff::GpuMclData<T, FieldT, typename libff::gpu_mcl_group<T>::device_type>;
+
+static_assert(sizeof(FieldT) == 32 && sizeof(libff::bigint<4>) == 32,
+              "scalars and exponents cross as 32 bytes");
+
+// Every query thread selects the proof's device for itself (the device is per host thread) and asks for
+// blocking waits, so that the host threads sleep while the device works. Neither result is examined: a
+// runtime that already runs work on the device may refuse the flags, and a bad device index shows in the
+// first checked call.
+void select_device_for_query(const Config& config) {
+    cudaSetDevice(config.device);
+    cudaSetDeviceFlags(cudaDeviceScheduleBlockingSync);
+}
+
+// The query's points onto the device through the host staging arrays (no conversion).
+template <typename T>
+void put_points(GpuData<T>& data, typename std::vector<T>::const_iterator first,
+                typename std::vector<T>::const_iterator last) {
+    const int n = static_cast<int>(last - first);
+    data.values_host.resize_host(n);
+    data.values.resize(n);
+    libff::stage_points_gpu_mcl<T>(first, last, data.values_host);
+    data.values.copy_from_cpu(data.values_host, data.stream);
+}
+
+// The query's scalars (Montgomery form) onto the device through the host staging array.
+template <typename T>
+void put_scalars(GpuData<T>& data, std::vector<FieldT>::const_iterator first,
+                 std::vector<FieldT>::const_iterator last) {
+    const int n = static_cast<int>(last - first);
+    data.scalars_host.resize_host(n);
+    data.scalars.resize(n);
+    libff::stage_scalars_gpu_mcl<FieldT>(first, last, data.scalars_host);
+    data.scalars.copy_from_cpu(data.scalars_host, data.stream);
+}
+
+template <typename T, bool with_density>
+T run_window_pipeline(const std::vector<T>& points, size_t n, const Config& config, GpuData<T>& data) {
+    const auto begin = points.begin();
+    const auto end = points.begin() + static_cast<std::ptrdiff_t>(n);
+    if constexpr (std::is_same<T, G1>::value) {
+        return libff::multi_exp_with_density_gpu_mcl<T, FieldT, with_density>(
+            begin, end, config, data.values, static_cast<const char*>(data.density.ptr), data.bn_exponents,
+            data.t_zero, data.sorted_values, data.buckets, data.bucket_sums, data.block_sums,
+            data.block_sums2, static_cast<int*>(data.bucket_counters.ptr), static_cast<int*>(data.starts.ptr),
+            static_cast<int*>(data.ends.ptr), static_cast<int*>(data.ids.ptr),
+            static_cast<int*>(data.instance_bucket_ids.ptr), data.one, data.p, data.a, data.stream);
+    } else {
+        return libff::multi_exp_with_density_gpu_mcl_g2<T, FieldT, with_density>(
+            begin, end, config, data.values, static_cast<const char*>(data.density.ptr), data.bn_exponents,
+            data.t_zero, data.sorted_values, data.buckets, data.bucket_sums, data.block_sums,
+            data.block_sums2, static_cast<int*>(data.bucket_counters.ptr), static_cast<int*>(data.starts.ptr),
+            static_cast<int*>(data.ends.ptr), static_cast<int*>(data.ids.ptr),
+            static_cast<int*>(data.instance_bucket_ids.ptr), data.one, data.p, data.a, data.stream);
+    }
+}
+
+// The pre-pass of a sparse query over the ranges of positions set up in `data`.
+void sparse_prepass(GpuData<G1>& data, uint32_t ranges, int, CudaStream stream) {
+    gpu::mcl_bn128_g1_reduce_sum(
+        data.values, data.scalars, static_cast<const size_t*>(data.index_it.ptr), data.partial,
+        static_cast<uint32_t*>(data.counters.ptr), static_cast<char*>(data.flags.ptr), ranges,
+        static_cast<uint32_t*>(data.firsts.ptr), static_cast<uint32_t*>(data.seconds.ptr), data.t_zero,
+        data.field_zero, data.field_one, static_cast<char*>(data.density.ptr), data.bn_exponents.ptr,
+        data.modulus.ptr, FieldT::inv, data.one, data.p, data.a, mcl::bn::G1::specialA_, mcl::bn::G1::mode_,
+        mcl::bn::Fp::params().rp, data.max_reduce_depth, stream);
+}
+
+void sparse_prepass(GpuData<G2>& data, uint32_t ranges, int values_size, CudaStream stream) {
+    gpu::mcl_bn128_g2_reduce_sum_new(
+        data.values, data.scalars, static_cast<const size_t*>(data.index_it.ptr), data.partial,
+        static_cast<uint32_t*>(data.counters.ptr), static_cast<char*>(data.flags.ptr), ranges,
+        static_cast<uint32_t*>(data.firsts.ptr), static_cast<uint32_t*>(data.seconds.ptr), data.t_zero,
+        data.field_zero, data.field_one, static_cast<char*>(data.density.ptr), data.bn_exponents.ptr,
+        data.modulus.ptr, FieldT::inv, data.one, data.p, data.a, mcl::bn::G2::specialA_, mcl::bn::G2::mode_,
+        mcl::bn::Fp::params().rp, data.max_reduce_depth, values_size, stream);
+}
+
+// Σ values[indices[j]]·query point j over a sparse query (A in G1, B in G2): scalars 0 and 1 in the
+// pre-pass, the others by the bucket method.
+template <typename T>
+T sparse_query_sum(const Config& config, const sparse_vector<T>& query, const std::vector<FieldT>& values) {
+    select_device_for_query(config);
+    const int c = libff::gpu_multi_exp_window_width(config);
+    const size_t s = values.size();
+    const size_t usable = sparse_query_usable_entries(
+        kc_multi_exp_with_mixed_addition_mcl_preprocess(query.indices, s), query.indices.size());
+    if (usable == 0) {
+        return T::zero();
+    }
+    const int np = static_cast<int>(query.values.size());
+    const int entries = static_cast<int>(query.indices.size());
+    const auto ranges = get_cpu_ranges(0, static_cast<unsigned>(usable));
+    std::vector<uint32_t> firsts;
+    std::vector<uint32_t> seconds;
+    int longest = 0;
+    for (const auto& range : ranges) {
+        firsts.push_back(range.first);
+        seconds.push_back(range.second);
+        longest = std::max(longest, static_cast<int>(range.second - range.first));
+    }
+    const size_t range_count = ranges.size();
+
+    GpuData<T> data;
+    const CudaStream stream = data.stream;
+    libff::copy_gpu_mcl_constants(data);
+    libff::resize_gpu_mcl_window_buffers(data, static_cast<size_t>(np), c);
+    data.partial.resize(np);
+    data.bn_exponents.resize(entries);
+    data.counters.resize(4 * static_cast<size_t>(longest) * range_count);
+    data.firsts.resize(4 * range_count);
+    data.seconds.resize(4 * range_count);
+    data.index_it.resize(8 * static_cast<size_t>(entries));
+    data.density.resize(static_cast<size_t>(entries));
+    data.flags.resize(s);
+    data.max_reduce_depth = longest;
+    gpu::gpu_set_zero(data.flags.ptr, s, stream);
+    gpu::gpu_set_zero(data.density.ptr, static_cast<size_t>(entries), stream);
+    gpu::gpu_set_zero(data.bn_exponents.ptr, 32 * static_cast<size_t>(entries), stream);
+    gpu::copy_cpu_to_gpu(data.firsts.ptr, firsts.data(), 4 * range_count, stream);
+    gpu::copy_cpu_to_gpu(data.seconds.ptr, seconds.data(), 4 * range_count, stream);
+    static_assert(sizeof(size_t) == 8, "indices cross as 64-bit words");
+    gpu::copy_cpu_to_gpu(data.index_it.ptr, query.indices.data(), 8 * static_cast<size_t>(entries), stream);
+    put_points(data, query.values.begin(), query.values.end());
+    put_scalars(data, values.begin(), values.end());
+
+    sparse_prepass(data, static_cast<uint32_t>(range_count), np, stream);
+    T ones;
+    libff::copy_back(ones, data.partial, 0, stream);
+    const T rest = run_window_pipeline<T, false>(query.values, static_cast<size_t>(np), config, data);
+    gpu::sync(stream);
+    return ones + rest;
+}
+
+// Σ aH[i]·H_query[i] for i < m - 1.
+G1 h_query_sum(const Config& config, const std::vector<G1>& points, const std::vector<FieldT>& aH, size_t m) {
+    select_device_for_query(config);
+    const int c = libff::gpu_multi_exp_window_width(config);
+    const size_t n = m - 1;
+    std::vector<libff::bigint<4>> exponents(n);
+    libff::multi_exp_gpu_mcl_preprocess<FieldT>(aH.begin(), aH.begin() + static_cast<std::ptrdiff_t>(n),
+                                                exponents);
+
+    GpuData<G1> data;
+    libff::copy_gpu_mcl_constants(data);
+    libff::resize_gpu_mcl_window_buffers(data, n, c);
+    data.bn_exponents_host.resize_host(static_cast<int>(n));
+    data.bn_exponents.resize(static_cast<int>(n));
+    std::memcpy(data.bn_exponents_host.ptr, exponents.data(), 32 * n);
+    data.bn_exponents.copy_from_host(data.bn_exponents_host, data.stream);
+    put_points(data, points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
+    return run_window_pipeline<G1, false>(points, n, config, data);
+}
+
+// Σ values[ni + 1 + i]·L_query[i] over the auxiliary variables: scalars 0 and 1 in the pre-pass, the
+// others by the bucket method restricted to the points the pre-pass marked.
+G1 l_query_sum(const Config& config, const std::vector<G1>& points, const std::vector<FieldT>& values,
+               size_t inputs, std::vector<libff::bigint<4>>& exponents) {
+    select_device_for_query(config);
+    const int n = static_cast<int>(points.size());
+    if (n == 0) {
+        return G1::zero();
+    }
+    GpuData<G1> data;
+    const CudaStream stream = data.stream;
+    const auto first_scalar = values.begin() + static_cast<std::ptrdiff_t>(inputs + 1);
+    libff::multi_exp_with_mixed_addition_gpu_mcl_preprocess<G1, FieldT>(
+        points.begin(), points.end(), first_scalar, values.end(), exponents, config, data);
+    libff::stage_points_gpu_mcl<G1>(points.begin(), points.end(), data.values_host);
+    data.values.copy_from_cpu(data.values_host, stream);
+    data.scalars.copy_from_cpu(data.scalars_host, stream);
+
+    gpu::lt_reduce_sum(data.values, data.scalars, data.partial, static_cast<char*>(data.flags.ptr),
+                       data.t_zero, data.field_zero, data.field_one, static_cast<char*>(data.density.ptr),
+                       data.bn_exponents.ptr, data.modulus.ptr, FieldT::inv, data.one, data.p, data.a,
+                       mcl::bn::G1::specialA_, mcl::bn::G1::mode_, mcl::bn::Fp::params().rp, n, stream);
+    G1 ones;
+    libff::copy_back(ones, data.partial, 0, stream);
+    gpu::sync(stream);
+    const G1 rest = run_window_pipeline<G1, true>(points, static_cast<size_t>(n), config, data);
+    return ones + rest;
+}
+
+void require(bool condition, const std::string& what) {
+    if (!condition) {
+        throw std::invalid_argument("prover: " + what);
+    }
+}
+
+// What the prover takes from its context must fit together before any work starts: the threads and the
+// GPU kernels index with what these sizes say.
+void check_context(const ProverContext<ppT>& context, const std::vector<FieldT>& values) {
+    require(context.pk != nullptr && context.cs != nullptr && context.domain != nullptr,
+            "the context lacks its key, constraint system or domain");
+    const auto& pk = *context.pk;
+    const auto& cs = *context.cs;
+    const size_t nv = static_cast<size_t>(cs.primary_input_size + cs.auxiliary_input_size);
+    const size_t m = context.domain->m;
+    require(values.size() == nv + 1, "the assignment holds " + std::to_string(values.size()) +
+                                         " values for a system of " + std::to_string(nv) + " variables");
+    require(m >= 2, "the domain has fewer than two points");
+    require(pk.H_query.size() >= m - 1, "the key's H query holds " + std::to_string(pk.H_query.size()) +
+                                            " points for a domain of " + std::to_string(m));
+    require(pk.L_query.size() == static_cast<size_t>(cs.auxiliary_input_size),
+            "the key's L query holds " + std::to_string(pk.L_query.size()) + " points for " +
+                std::to_string(cs.auxiliary_input_size) + " auxiliary variables");
+    require(pk.A_query.indices.size() == pk.A_query.values.size() &&
+                pk.B_query.indices.size() == pk.B_query.values.size(),
+            "a sparse query of the key has different numbers of indices and points");
+    const size_t limit = static_cast<size_t>(INT_MAX / 64);
+    require(values.size() < limit && m < limit && pk.A_query.values.size() < limit &&
+                pk.B_query.values.size() < limit,
+            "the system is larger than the GPU kernels can index");
+}
+
+// The query threads of one proof: each runs its work and keeps its exception; the destructor joins every
+// thread that was started, so no thread outlives the proof, whatever happens on the calling thread.
+class QueryThreads {
+  public:
+    ~QueryThreads() {
+        for (std::thread& thread : threads_) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
+
+    // Starts `work`; returns its slot for join and failure.
+    template <typename Work>
+    size_t start(Work work) {
+        failures_.emplace_back();
+        const size_t slot = failures_.size() - 1;
+        std::exception_ptr* failure = &failures_[slot];
+        threads_.emplace_back([work, failure]() {
+            try {
+                work();
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        });
+        return slot;
+    }
+
+    void join(size_t slot) { threads_[slot].join(); }
+
+    // The exception that ended the thread of `slot`, or none.
+    std::exception_ptr failure(size_t slot) const { return failures_[slot]; }
+
+    QueryThreads() = default;
+    QueryThreads(const QueryThreads&) = delete;
+    QueryThreads& operator=(const QueryThreads&) = delete;
+
+  private:
+    // A deque keeps the slots in place while more threads are started.
+    std::deque<std::exception_ptr> failures_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+template <>
+r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext<ppT>& context,
+                                                                   const std::vector<FieldT>& values) {
+    check_context(context, values);
+    const auto& pk = *context.pk;
+    const auto& cs = *context.cs;
+    const Config& config = context.config;
+    const size_t m = context.domain->m;
+    const size_t inputs = static_cast<size_t>(cs.primary_input_size);
+
+    libff::enter_block("Call to r1cs_gg_ppzksnark_zok_prover");
+    cudaSetDevice(config.device);
+
+    libff::enter_block("Compute the polynomial H");
+    r1cs_to_qap_witness_map(context.domain, cs, values, context.aA, context.aB, context.aH);
+    // A·B - C is divisible by Z only when every constraint holds; then H has degree m - 2 at most.
+    if (!context.aH[m - 1].is_zero() || !context.aH[m].is_zero()) {
+        libff::leave_block("Compute the polynomial H");
+        libff::leave_block("Call to r1cs_gg_ppzksnark_zok_prover");
+        throw std::runtime_error(
+            "prover: H has a non-zero coefficient above degree m - 2; "
+            "the assignment does not satisfy the constraint system");
+    }
+    libff::leave_block("Compute the polynomial H");
+
+    libff::enter_block("Compute the proof");
+    G1 evaluation_At = G1::zero();
+    G1 evaluation_Ht = G1::zero();
+    G2 evaluation_Bt = G2::zero();
+    G1 evaluation_Lt = G1::zero();
+    {
+        QueryThreads threads;
+        libff::enter_block("Compute evaluation to A-query", false);
+        const size_t a =
+            threads.start([&]() { evaluation_At = sparse_query_sum(config, pk.A_query, values); });
+        libff::leave_block("Compute evaluation to A-query", false);
+        libff::enter_block("Compute evaluation to H-query", false);
+        const size_t h =
+            threads.start([&]() { evaluation_Ht = h_query_sum(config, pk.H_query, context.aH, m); });
+        libff::leave_block("Compute evaluation to H-query", false);
+        libff::enter_block("Compute evaluation to B-query", false);
+        const size_t b =
+            threads.start([&]() { evaluation_Bt = sparse_query_sum(config, pk.B_query, values); });
+        libff::leave_block("Compute evaluation to B-query", false);
+        libff::enter_block("Compute evaluation to L-query", false);
+        const size_t l = threads.start(
+            [&]() { evaluation_Lt = l_query_sum(config, pk.L_query, values, inputs, context.exponents); });
+        libff::leave_block("Compute evaluation to L-query", false);
+
+        for (const size_t slot : {a, h, l, b}) {
+            threads.join(slot);
+        }
+        for (const size_t slot : {a, h, l, b}) {
+            if (threads.failure(slot)) {
+                libff::leave_block("Compute the proof");
+                libff::leave_block("Call to r1cs_gg_ppzksnark_zok_prover");
+                std::rethrow_exception(threads.failure(slot));
+            }
+        }
+    }
+
+    r1cs_gg_ppzksnark_zok_proof<ppT> proof;
+    proof.A_g1 = pk.alpha_g1 + evaluation_At;
+    proof.B_g2 = pk.beta_g2 + evaluation_Bt;
+    proof.C_g1 = evaluation_Ht + evaluation_Lt;
+    libff::leave_block("Compute the proof");
+    libff::leave_block("Call to r1cs_gg_ppzksnark_zok_prover");
+
+    libff::print_indent();
+    std::printf("* G1 elements in proof: %zu\n", static_cast<size_t>(2));
+    libff::print_indent();
+    std::printf("* G2 elements in proof: %zu\n", static_cast<size_t>(1));
+    libff::print_indent();
+    std::printf("* Proof size in bits: %zu\n", 4 * libff::mcl_bn128_Fq::size_in_bits() + 3);
+    return proof;
+}
+
+}  // namespace libsnark

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/get_domain.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/prove.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_prover.hpp"
+#include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
+#include "libff/algebra/scalar_multiplication/scalar_mul.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_generator.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
+#include "tests/groth16/qap_reference.hpp"
+#include "tests/groth16/synthetic_circuit.hpp"
+
+namespace {
+
+using groth16_test::FieldT;
+using ppT = libff::mcl_bn128_pp;
+using G1 = libff::mcl_bn128_G1;
+using G2 = libff::mcl_bn128_G2;
+using ProvingKey = libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<ppT>;
+using VerificationKey = libsnark::r1cs_gg_ppzksnark_zok_verification_key<ppT>;
+using Proof = libsnark::r1cs_gg_ppzksnark_zok_proof<ppT>;
+using Input = libsnark::r1cs_gg_ppzksnark_zok_primary_input<ppT>;
+using Context = libsnark::ProverContext<ppT>;
+
+template <typename GroupT>
+GroupT mul(const FieldT& s, const GroupT& g) {
+    return libff::scalar_mul(g, s.as_bigint());
+}
+
+// A prover context for pb and pk as the block prover fills it.
+std::unique_ptr<Context> make_context(ethsnarks::ProtoboardT& pb, const ProvingKey& pk, unsigned window) {
+    auto ctx = std::make_unique<Context>();
+    ctx->pk = &pk;
+    ctx->cs = &pb.constraint_system;
+    ctx->config.multi_exp_c = window;
+    ctx->domain = ethsnarks::get_domain(pb, pk, ctx->config);
+    const size_t m = ctx->domain->m;
+    ctx->exponents.assign(std::max(pb.num_variables() + 1, m - 1), libff::bigint<4>());
+    ctx->aA.assign(m + 1, FieldT::one());
+    ctx->aB.assign(m + 1, FieldT::one());
+    ctx->aH.assign(m + 1, FieldT::one());
+    return ctx;
+}
+
+bool verify(const VerificationKey& vk, const Input& input, const Proof& proof) {
+    return libsnark::r1cs_gg_ppzksnark_zok_verifier_strong_IC<ppT>(vk, input, proof);
+}
+
+std::pair<Input, Proof> read_proof(const std::string& text) {
+    return ethsnarks::proof_from_json(nlohmann::json::parse(text));
+}
+
+struct EndToEndCase {
+    size_t inputs;
+    size_t constraints;
+    unsigned window;
+};
+
+class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
+
+TEST_P(EndToEnd, ProofThroughTheGpuPathVerifiesAndAnyChangeIsRejected) {
+    const EndToEndCase c = GetParam();
+    ethsnarks::ProtoboardT pb;
+    groth16_test::build_synthetic_circuit(pb, c.inputs, c.constraints, 100 + c.constraints);
+    ASSERT_TRUE(pb.constraint_system.is_satisfied(pb.values));
+    const auto keypair = libsnark::r1cs_gg_ppzksnark_zok_generator<ppT>(pb.constraint_system);
+    const ProvingKey pk(keypair.pk);
+    auto ctx = make_context(pb, pk, c.window);
+
+    const std::string text = ethsnarks::prove(*ctx, pb);
+    const auto [input, proof] = read_proof(text);
+    ASSERT_EQ(input,
+              Input(pb.values.begin() + 1, pb.values.begin() + 1 + static_cast<std::ptrdiff_t>(c.inputs)));
+    EXPECT_TRUE(verify(keypair.vk, input, proof));
+
+    // The same assignment and key give the same proof, whatever the scratch vectors held.
+    EXPECT_EQ(ethsnarks::prove(*ctx, pb), text);
+
+    if (c.inputs > 0) {
+        Input changed = input;
+        changed[c.inputs - 1] += FieldT::one();
+        EXPECT_FALSE(verify(keypair.vk, changed, proof));
+    }
+    Proof changed_point = proof;
+    changed_point.C_g1 = changed_point.C_g1 + G1::one();
+    EXPECT_FALSE(verify(keypair.vk, input, changed_point));
+    const auto other = libsnark::r1cs_gg_ppzksnark_zok_generator<ppT>(pb.constraint_system);
+    EXPECT_FALSE(verify(other.vk, input, proof));
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallSystems, EndToEnd,
+                         ::testing::Values(EndToEndCase{3, 20, 11}, EndToEndCase{0, 37, 12},
+                                           EndToEndCase{5, 300, 12}, EndToEndCase{8, 2000, 11}),
+                         [](const ::testing::TestParamInfo<EndToEndCase>& info) {
+                             return std::to_string(info.param.inputs) + "_inputs_" +
+                                    std::to_string(info.param.constraints) + "_constraints_window_" +
+                                    std::to_string(info.param.window);
+                         });
+
+TEST(Prover, ProofPointsAreThePredictedMultiplesForFixedSecretValues) {
+    constexpr size_t inputs = 4;
+    ethsnarks::ProtoboardT pb;
+    groth16_test::build_synthetic_circuit(pb, inputs, 90, 77);
+    const FieldT t(31337), alpha(41), beta(43), gamma(47), delta(53);
+    libsnark::r1cs_gg_ppzksnark_zok_trapdoor<FieldT> trapdoor{t, alpha, beta, gamma, delta};
+    const auto keypair =
+        libsnark::detail::r1cs_gg_ppzksnark_zok_generator_from_trapdoor<ppT>(pb.constraint_system, trapdoor);
+    const ProvingKey pk(keypair.pk);
+    auto ctx = make_context(pb, pk, 12);
+
+    ::testing::internal::CaptureStdout();
+    const Proof proof = libsnark::r1cs_gg_ppzksnark_zok_prover<ppT>(*ctx, pb.values);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("* G1 elements in proof: 2\n"), std::string::npos);
+    EXPECT_NE(printed.find("* G2 elements in proof: 1\n"), std::string::npos);
+    EXPECT_NE(printed.find("* Proof size in bits: 1019\n"), std::string::npos);
+
+    const G1 g1 = mul(alpha.inverse(), pk.alpha_g1);
+    const G2 g2 = mul(beta.inverse(), pk.beta_g2);
+    const auto domain = libfqfft::get_evaluation_domain<FieldT>(ctx->domain->m);
+    std::vector<FieldT> points;
+    for (size_t i = 0; i < domain->m; ++i) {
+        points.push_back(domain->get_domain_element(i));
+    }
+    const auto ref = groth16_test::reference_qap(pb.constraint_system, points, t);
+    const auto s = groth16_test::proof_scalars(ref, pb.values, inputs, alpha, beta, delta);
+    EXPECT_EQ(proof.A_g1, mul(s.A, g1));
+    EXPECT_EQ(proof.B_g2, mul(s.B, g2));
+    EXPECT_EQ(proof.C_g1, mul(s.C, g1));
+}
+
+TEST(Prover, SystemWhoseQuotientVanishesProvesAndVerifies) {
+    // Every value but the constant one is zero, so A·B - C and with it H are the zero polynomial: the top
+    // coefficients of H, m - 2 included, are legitimately zero.
+    ethsnarks::ProtoboardT pb;
+    libsnark::pb_variable<FieldT> x;
+    libsnark::pb_variable<FieldT> y;
+    x.allocate(pb);
+    y.allocate(pb);
+    pb.constraint_system.add_constraint({x, y, x});
+    pb.constraint_system.add_constraint({y, y, y});
+    pb.constraint_system.add_constraint({x + y, y, libsnark::linear_combination<FieldT>()});
+    pb.set_input_sizes(1);
+    ASSERT_TRUE(pb.constraint_system.is_satisfied(pb.values));
+    const auto keypair = libsnark::r1cs_gg_ppzksnark_zok_generator<ppT>(pb.constraint_system);
+    const ProvingKey pk(keypair.pk);
+    auto ctx = make_context(pb, pk, 11);
+    const auto [input, proof] = read_proof(ethsnarks::prove(*ctx, pb));
+    for (const FieldT& h : ctx->aH) {
+        EXPECT_TRUE(h.is_zero());
+    }
+    EXPECT_TRUE(verify(keypair.vk, input, proof));
+}
+
+std::string temporary_path(const std::string& name) {
+    return ::testing::TempDir() + name + "_" + std::to_string(::getpid());
+}
+
+TEST(Prover, KeysWrittenAndReadBackProveAndVerifyTheSame) {
+    ethsnarks::ProtoboardT pb;
+    groth16_test::build_synthetic_circuit(pb, 2, 150, 4);
+    const auto keypair = libsnark::r1cs_gg_ppzksnark_zok_generator<ppT>(pb.constraint_system);
+    const ProvingKey pk(keypair.pk);
+    const std::string pk_path = temporary_path("groth16_round_trip.pk.raw");
+    const std::string vk_path = temporary_path("groth16_round_trip.vk.json");
+    ethsnarks::writeToFile(pk_path, pk);
+    ethsnarks::vk2json_file(keypair.vk, vk_path);
+    const ProvingKey pk_read = ethsnarks::load_proving_key(pk_path.c_str());
+    std::ifstream vk_file(vk_path);
+    std::stringstream vk_text;
+    vk_text << vk_file.rdbuf();
+    const VerificationKey vk_read = ethsnarks::vk_from_json(vk_text);
+    std::remove(pk_path.c_str());
+    std::remove(vk_path.c_str());
+
+    auto ctx = make_context(pb, pk, 12);
+    auto ctx_read = make_context(pb, pk_read, 12);
+    const std::string text = ethsnarks::prove(*ctx, pb);
+    EXPECT_EQ(ethsnarks::prove(*ctx_read, pb), text);
+    const auto [input, proof] = read_proof(text);
+    EXPECT_TRUE(verify(vk_read, input, proof));
+    EXPECT_TRUE(verify(keypair.vk, input, proof));
+}
+
+class ProverErrors : public ::testing::Test {
+  protected:
+    ethsnarks::ProtoboardT pb;
+    std::unique_ptr<libsnark::r1cs_gg_ppzksnark_zok_keypair<ppT>> keypair;
+    std::unique_ptr<ProvingKey> pk;
+
+    void SetUp() override {
+        groth16_test::build_synthetic_circuit(pb, 2, 30, 8);
+        keypair = std::make_unique<libsnark::r1cs_gg_ppzksnark_zok_keypair<ppT>>(
+            libsnark::r1cs_gg_ppzksnark_zok_generator<ppT>(pb.constraint_system));
+        pk = std::make_unique<ProvingKey>(keypair->pk);
+    }
+};
+
+TEST_F(ProverErrors, KeyThatDoesNotFitTheSystemIsAnError) {
+    ProvingKey short_L = *pk;
+    short_L.L_query.pop_back();
+    auto ctx = make_context(pb, short_L, 12);
+    EXPECT_THROW(ethsnarks::prove(*ctx, pb), std::invalid_argument);
+
+    ProvingKey short_H = *pk;
+    short_H.H_query.pop_back();
+    ctx = make_context(pb, short_H, 12);
+    EXPECT_THROW(ethsnarks::prove(*ctx, pb), std::invalid_argument);
+}
+
+TEST_F(ProverErrors, UnsatisfiedAssignmentIsAnErrorAndTheProverStaysUsable) {
+    auto ctx = make_context(pb, *pk, 12);
+    pb.values.back() += FieldT::one();
+    ASSERT_FALSE(pb.constraint_system.is_satisfied(pb.values));
+    EXPECT_THROW(ethsnarks::prove(*ctx, pb), std::runtime_error);
+
+    pb.values.back() -= FieldT::one();
+    const auto [input, proof] = read_proof(ethsnarks::prove(*ctx, pb));
+    EXPECT_TRUE(verify(keypair->vk, input, proof));
+}
+
+TEST_F(ProverErrors, FailureInsideTheQueryThreadsReachesTheCaller) {
+    // The window width is checked by each query thread when it sizes its buffers.
+    auto ctx = make_context(pb, *pk, 20);
+    EXPECT_THROW(ethsnarks::prove(*ctx, pb), std::invalid_argument);
+}
+
+}  // namespace

@@ -258,20 +258,17 @@ TYPED_TEST(GpuDriver, HQueryEqualsTheCpuAndNaiveSumsForEverySize) {
     }
 }
 
-// G2 stops at 14 bits: its bucket array spaces buckets 64 points apart (800 MB of memory at 16 bits).
+// G2 at 16 bits spaces its 65,536 buckets 64 points apart: 800 MB of (host runtime) device memory.
 TYPED_TEST(GpuDriver, HQueryEqualsTheCpuSumForEveryWindowWidth) {
     using T = TypeParam;
-    const int widest = std::is_same<T, G1>::value ? 16 : 14;
     const size_t n = 65;
     const std::vector<T> points = test_points<T>(n);
     const std::vector<Fr> scalars = test_scalars(n, 99);
     const T expected = naive_sum(points, scalars);
-    for (int c = 11; c <= widest; ++c) {
+    for (int c = 11; c <= 16; ++c) {
         EXPECT_EQ(gpu_h_query(points, scalars, with_c(uint32_t(c))), expected) << "c = " << c;
     }
-    if (widest == 16) {
-        EXPECT_EQ(gpu_h_query(points, scalars, with_c(0)), expected) << "0 selects 16 bits";
-    }
+    EXPECT_EQ(gpu_h_query(points, scalars, with_c(0)), expected) << "0 selects 16 bits";
 }
 
 TYPED_TEST(GpuDriver, SparseQueryWithPrepassEqualsTheCpuSum) {

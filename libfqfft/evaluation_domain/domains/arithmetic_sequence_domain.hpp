@@ -7,8 +7,7 @@
 
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/domains/sequence_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
+#include "libfqfft/evaluation_domain/domains/point_sequence_domain.hpp"
 #include "libfqfft/polynomial_arithmetic/basic_operations.hpp"
 #include "libfqfft/polynomial_arithmetic/basis_change.hpp"
 
@@ -25,18 +24,16 @@ namespace libfqfft {
 /// Size limits: precomputation throws std::invalid_argument for m >= 2^FieldT::s (the tree's last
 /// product), FFT and iFFT for m above 2^(FieldT::s - 1).
 template <typename FieldT>
-class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
+class arithmetic_sequence_domain : public point_sequence_domain<FieldT> {
   public:
-    bool precomputed = false;
+    using point_sequence_domain<FieldT>::points;
+    using point_sequence_domain<FieldT>::precomputed;
+
     subproduct_tree_t<FieldT> subproduct_tree;
-    std::vector<FieldT> points;
     FieldT generator;
 
     /// Builds no table. Failure: InvalidSizeException "arithmetic(): expected m > 1" for m < 2.
-    explicit arithmetic_sequence_domain(size_t m) : unstaged_domain<FieldT>(m) {
-        if (m <= 1) {
-            throw InvalidSizeException("arithmetic(): expected m > 1");
-        }
+    explicit arithmetic_sequence_domain(size_t m) : point_sequence_domain<FieldT>(m, "arithmetic") {
         if (FieldT::arithmetic_generator() == FieldT::zero()) {
             throw InvalidSizeException(
                 "arithmetic(): expected FieldT::arithmetic_generator() != FieldT::zero()");
@@ -44,7 +41,7 @@ class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
     }
 
     /// The subproduct tree of the first 2^floor(log2 m) points and the m points.
-    void do_precomputation() {
+    void do_precomputation() override {
         compute_subproduct_tree(detail::floor_log2(this->m), subproduct_tree);
         generator = FieldT::arithmetic_generator();
         points.assign(this->m, FieldT::zero());
@@ -52,12 +49,6 @@ class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
             points[i] = generator * FieldT(static_cast<long>(i));
         }
         precomputed = true;
-    }
-
-    /// i * generator, 0 <= i < m (not tested).
-    FieldT get_domain_element(size_t i) override {
-        precompute();
-        return points[i];
     }
 
     /// `a` must hold exactly m entries, else DomainSizeException "arithmetic: expected a.size() ==
@@ -106,7 +97,7 @@ class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {
         precompute();
-        return _lagrange_from_barycentric_weights(points, t, [this] {
+        return this->lagrange_from_barycentric_weights(t, [this] {
             // With points i * generator the weights follow from one another by one product each.
             const size_t m = this->m;
             FieldT G = FieldT::one();
@@ -120,22 +111,6 @@ class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
             }
             return w;
         });
-    }
-
-    /// prod (t - points[i]).
-    FieldT compute_vanishing_polynomial(const FieldT& t) override {
-        precompute();
-        return _vanishing_polynomial_at(points, t);
-    }
-
-    /// H += coeff * Z. H.size() must be m + 1, else DomainSizeException "arithmetic: expected H.size() ==
-    /// this->m+1" with H unchanged.
-    void add_poly_Z(const FieldT& coeff, std::vector<FieldT>& H) override {
-        if (H.size() != this->m + 1) {
-            throw DomainSizeException("arithmetic: expected H.size() == this->m+1");
-        }
-        precompute();
-        _add_vanishing_polynomial(points, coeff, H);
     }
 
     /// P[i] *= Z(-1)^-1 for i < m, the same factor for every entry: -1 lies outside the points 0 .. m-1
@@ -153,17 +128,8 @@ class arithmetic_sequence_domain : public unstaged_domain<FieldT> {
     }
 
   private:
-    void precompute() {
-        if (!precomputed) {
-            do_precomputation();
-        }
-    }
-
-    void check_size(const std::vector<FieldT>& a) const {
-        if (a.size() != this->m) {
-            throw DomainSizeException("arithmetic: expected a.size() == this->m");
-        }
-    }
+    using point_sequence_domain<FieldT>::check_size;
+    using point_sequence_domain<FieldT>::precompute;
 
     // The subproduct tree covers 2^floor(log2 m) points only.
     void check_power_of_two() const {

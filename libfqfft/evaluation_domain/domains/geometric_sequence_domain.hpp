@@ -7,8 +7,7 @@
 
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/domains/sequence_domain_aux.hpp"
-#include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"
+#include "libfqfft/evaluation_domain/domains/point_sequence_domain.hpp"
 #include "libfqfft/polynomial_arithmetic/basic_operations.hpp"
 #include "libfqfft/polynomial_arithmetic/basis_change.hpp"
 
@@ -23,17 +22,15 @@ namespace libfqfft {
 /// Size limits: FFT and iFFT multiply two m-entry polynomials, so they throw std::invalid_argument for m
 /// above 2^(FieldT::s - 1) (before `a` changes); add_poly_Z does so for m >= 2^FieldT::s.
 template <typename FieldT>
-class geometric_sequence_domain : public unstaged_domain<FieldT> {
+class geometric_sequence_domain : public point_sequence_domain<FieldT> {
   public:
-    bool precomputed = false;
-    std::vector<FieldT> points;
+    using point_sequence_domain<FieldT>::points;
+    using point_sequence_domain<FieldT>::precomputed;
+
     std::vector<FieldT> point_products;
 
     /// Builds no table. Failure: InvalidSizeException "geometric(): expected m > 1" for m < 2.
-    explicit geometric_sequence_domain(size_t m) : unstaged_domain<FieldT>(m) {
-        if (m <= 1) {
-            throw InvalidSizeException("geometric(): expected m > 1");
-        }
+    explicit geometric_sequence_domain(size_t m) : point_sequence_domain<FieldT>(m, "geometric") {
         if (FieldT::geometric_generator() == FieldT::zero()) {
             throw InvalidSizeException(
                 "geometric(): expected FieldT::geometric_generator() != FieldT::zero()");
@@ -41,7 +38,7 @@ class geometric_sequence_domain : public unstaged_domain<FieldT> {
     }
 
     /// points[i] = 2^i; point_products[i] = points[0] * .. * points[i-1].
-    void do_precomputation() {
+    void do_precomputation() override {
         const size_t m = this->m;
         points.assign(m, FieldT::zero());
         point_products.assign(m, FieldT::zero());
@@ -52,12 +49,6 @@ class geometric_sequence_domain : public unstaged_domain<FieldT> {
             point_products[i] = point_products[i - 1] * points[i - 1];
         }
         precomputed = true;
-    }
-
-    /// 2^i, 0 <= i < m (not tested).
-    FieldT get_domain_element(size_t i) override {
-        precompute();
-        return points[i];
     }
 
     /// `a` must hold exactly m entries, else DomainSizeException "geometric: expected a.size() == this->m"
@@ -118,7 +109,7 @@ class geometric_sequence_domain : public unstaged_domain<FieldT> {
 
     std::vector<FieldT> evaluate_all_lagrange_polynomials(const FieldT& t) override {
         precompute();
-        return _lagrange_from_barycentric_weights(points, t, [this] {
+        return this->lagrange_from_barycentric_weights(t, [this] {
             // With points 2^i the weights follow from the products of (1 - points[i]) and powers of
             // 1 / points[m-1].
             const size_t m = this->m;
@@ -142,22 +133,6 @@ class geometric_sequence_domain : public unstaged_domain<FieldT> {
         });
     }
 
-    /// prod (t - points[i]).
-    FieldT compute_vanishing_polynomial(const FieldT& t) override {
-        precompute();
-        return _vanishing_polynomial_at(points, t);
-    }
-
-    /// H += coeff * Z. H.size() must be m + 1, else DomainSizeException "geometric: expected H.size() ==
-    /// this->m+1" with H unchanged.
-    void add_poly_Z(const FieldT& coeff, std::vector<FieldT>& H) override {
-        if (H.size() != this->m + 1) {
-            throw DomainSizeException("geometric: expected H.size() == this->m+1");
-        }
-        precompute();
-        _add_vanishing_polynomial(points, coeff, H);
-    }
-
     /// P[i] *= Z(multiplicative_generator)^-1 for i < m, the same factor for every entry; entries from m
     /// on are untouched.
     /// Failure: DomainSizeException "geometric: expected P.size() >= this->m"; DomainSizeException
@@ -178,17 +153,8 @@ class geometric_sequence_domain : public unstaged_domain<FieldT> {
     }
 
   private:
-    void precompute() {
-        if (!precomputed) {
-            do_precomputation();
-        }
-    }
-
-    void check_size(const std::vector<FieldT>& a) const {
-        if (a.size() != this->m) {
-            throw DomainSizeException("geometric: expected a.size() == this->m");
-        }
-    }
+    using point_sequence_domain<FieldT>::check_size;
+    using point_sequence_domain<FieldT>::precompute;
 };
 
 }  // namespace libfqfft

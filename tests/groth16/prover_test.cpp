@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -69,6 +70,10 @@ struct EndToEndCase {
     size_t constraints;
     unsigned window;
 };
+
+void PrintTo(const EndToEndCase& c, std::ostream* os) {
+    *os << c.inputs << " inputs, " << c.constraints << " constraints, window " << c.window;
+}
 
 class EndToEnd : public ::testing::TestWithParam<EndToEndCase> {};
 

@@ -3,11 +3,8 @@
 
 #include <cstddef>
 #include <iostream>
-#include <stdexcept>
 #include <vector>
 
-#include "libff/algebra/fields/field_utils.hpp"
-#include "libff/common/utils.hpp"
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
 #include "libfqfft/evaluation_domain/domains/unstaged_domain.hpp"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
-#include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
 #include "libfqfft/evaluation_domain/domains/point_sequence_domain.hpp"
 #include "libfqfft/polynomial_arithmetic/basic_operations.hpp"
 #include "libfqfft/polynomial_arithmetic/basis_change.hpp"

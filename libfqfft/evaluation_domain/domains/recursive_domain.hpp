@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "libff/algebra/fields/field_utils.hpp"
-#include "libff/common/utils.hpp"
 #include "libfqfft/evaluation_domain/domain_size_exceptions.hpp"
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain_aux.hpp"
 #include "libfqfft/evaluation_domain/domains/recursive_domain_aux.hpp"

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <iostream>
-#include <stdexcept>
 #include <vector>
 
 #include "libff/algebra/fields/field_utils.hpp"

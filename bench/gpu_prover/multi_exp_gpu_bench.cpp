@@ -138,12 +138,3 @@ BENCHMARK(BM_G2_msm_gpu)->Arg(1 << 16)->Arg(1 << 18)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_G2_msm_cpu)->Arg(1 << 16)->Arg(1 << 18)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    libff::inhibit_profiling_info = true;
-    libff::mcl_bn128_pp::init_public_params();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

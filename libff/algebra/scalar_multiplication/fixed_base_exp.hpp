@@ -87,20 +87,23 @@ T windowed_exp(size_t scalar_size, size_t window, const window_table<T>& powers_
     return res;
 }
 
-// v[i] * g for every scalar, in one OpenMP loop (static schedule; iterations write disjoint entries and
-// only read the table and the scalars). Unless inhibit_profiling_info is set, writes a "." for every
-// index divisible by 10000 (threads interleave them) and " DONE!" at the end.
-template <typename T, typename FieldT>
-std::vector<T> batch_exp(size_t scalar_size, size_t window, const window_table<T>& table,
-                         const std::vector<FieldT>& v) {
+namespace detail {
+
+// res[i] = windowed_exp of scalar_of(i) for 0 <= i < count, in one OpenMP loop (static schedule;
+// iterations write disjoint entries and only read the table and what scalar_of reads). Unless
+// inhibit_profiling_info is set, writes a "." for every index divisible by 10000 (threads interleave
+// them) and " DONE!" at the end.
+template <typename T, typename ScalarOf>
+std::vector<T> batch_windowed_exp(size_t scalar_size, size_t window, const window_table<T>& table,
+                                  size_t count, ScalarOf scalar_of) {
     if (!inhibit_profiling_info) {
         print_indent();
     }
-    std::vector<T> res(v.size(), table[0][0]);
+    std::vector<T> res(count, table[0][0]);
 
 #pragma omp parallel for schedule(static)
-    for (size_t i = 0; i < v.size(); ++i) {
-        res[i] = windowed_exp(scalar_size, window, table, v[i]);
+    for (size_t i = 0; i < count; ++i) {
+        res[i] = windowed_exp(scalar_size, window, table, scalar_of(i));
         if (!inhibit_profiling_info && (i % 10000 == 0)) {
             std::printf(".");
             std::fflush(stdout);
@@ -113,28 +116,24 @@ std::vector<T> batch_exp(size_t scalar_size, size_t window, const window_table<T
     return res;
 }
 
+}  // namespace detail
+
+// v[i] * g for every scalar, in one OpenMP loop (static schedule; iterations write disjoint entries and
+// only read the table and the scalars). Unless inhibit_profiling_info is set, writes a "." for every
+// index divisible by 10000 (threads interleave them) and " DONE!" at the end.
+template <typename T, typename FieldT>
+std::vector<T> batch_exp(size_t scalar_size, size_t window, const window_table<T>& table,
+                         const std::vector<FieldT>& v) {
+    return detail::batch_windowed_exp(scalar_size, window, table, v.size(),
+                                      [&v](size_t i) -> const FieldT& { return v[i]; });
+}
+
 // (coeff * v[i]) * g for every scalar; otherwise as batch_exp.
 template <typename T, typename FieldT>
 std::vector<T> batch_exp_with_coeff(size_t scalar_size, size_t window, const window_table<T>& table,
                                     const FieldT& coeff, const std::vector<FieldT>& v) {
-    if (!inhibit_profiling_info) {
-        print_indent();
-    }
-    std::vector<T> res(v.size(), table[0][0]);
-
-#pragma omp parallel for schedule(static)
-    for (size_t i = 0; i < v.size(); ++i) {
-        res[i] = windowed_exp(scalar_size, window, table, coeff * v[i]);
-        if (!inhibit_profiling_info && (i % 10000 == 0)) {
-            std::printf(".");
-            std::fflush(stdout);
-        }
-    }
-
-    if (!inhibit_profiling_info) {
-        std::printf(" DONE!\n");
-    }
-    return res;
+    return detail::batch_windowed_exp(scalar_size, window, table, v.size(),
+                                      [&coeff, &v](size_t i) { return coeff * v[i]; });
 }
 
 }  // namespace libff

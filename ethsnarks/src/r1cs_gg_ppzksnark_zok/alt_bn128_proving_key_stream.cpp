@@ -1,0 +1,168 @@
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/alt_bn128_proving_key_stream.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace libsnark {
+
+namespace {
+
+using libff::alt_bn128_G1;
+using libff::alt_bn128_G2;
+using KC = alt_bn128_knowledge_commitment;
+using full_key = r1cs_gg_ppzksnark_zok_proving_key<libff::alt_bn128_pp>;
+
+// Room reserved ahead of a list whose count the stream cannot vouch for.
+constexpr size_t kReservedRecords = size_t{1} << 16;
+// flag + x + y: G1 65 bytes, G2 129 bytes.
+constexpr size_t kCommitmentBytes = 129 + 65;
+constexpr size_t kIndexLineBytes = 2;
+
+[[noreturn]] void fail(const std::string& what, const std::string& why) {
+    throw std::runtime_error("reference-curve proving key, " + what + ": " + why);
+}
+
+// Adds the member's name to whatever the record readers throw.
+template <class Body>
+auto in_member(const std::string& what, Body&& body) {
+    try {
+        return body();
+    } catch (const std::runtime_error& e) {
+        fail(what, e.what());
+    }
+}
+
+template <class Body>
+std::istream& guarded(std::istream& in, Body&& body) {
+    try {
+        body();
+    } catch (...) {
+        in.setstate(std::ios_base::failbit);
+        throw;
+    }
+    return in;
+}
+
+// The digits are parsed by hand so that neither the stream's base flags nor a sign change what a line
+// means; the one byte after them (the line end) is consumed whatever it is.
+uint64_t read_number(std::istream& in, const std::string& what) {
+    in >> std::ws;
+    uint64_t n = 0;
+    size_t digits = 0;
+    for (int c = in.peek(); c >= '0' && c <= '9'; c = in.peek()) {
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (n > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
+            fail(what, "the number does not fit in 64 bits");
+        }
+        n = n * 10 + digit;
+        ++digits;
+        in.get();
+    }
+    if (digits == 0) {
+        fail(what, in ? "no decimal number where one is expected" : "the stream ended before the number");
+    }
+    if (in.get() == std::char_traits<char>::eof()) {
+        fail(what, "the stream ended right after the number");
+    }
+    return n;
+}
+
+// Room for `count` entries of at least `entry_bytes` bytes: as many as the rest of a seekable stream can
+// hold, a bounded guess otherwise. Leaves a good stream good and at the same position.
+size_t room_for(std::istream& in, uint64_t count, size_t entry_bytes) {
+    uint64_t fits = kReservedRecords;
+    const std::streampos here = in.tellg();
+    if (here != std::streampos(-1)) {
+        in.seekg(0, std::ios::end);
+        const std::streampos end = in.tellg();
+        in.clear();
+        in.seekg(here);
+        if (end != std::streampos(-1) && end >= here) {
+            fits = static_cast<uint64_t>(end - here) / entry_bytes;
+        }
+    }
+    return static_cast<size_t>(std::min(count, fits));
+}
+
+template <class T>
+T read_point(std::istream& in, const std::string& what) {
+    return in_member(what, [&] {
+        T p;
+        in >> p;
+        return p;
+    });
+}
+
+sparse_vector<KC> read_sparse(std::istream& in, const std::string& what) {
+    sparse_vector<KC> v;
+    v.domain_size_ = read_number(in, what + " domain size");
+    const uint64_t index_count = read_number(in, what + " index count");
+    if (index_count > v.domain_size_) {
+        fail(what, std::to_string(index_count) + " indices in a domain of " + std::to_string(v.domain_size_));
+    }
+    v.indices.reserve(room_for(in, index_count, kIndexLineBytes));
+    for (uint64_t i = 0; i < index_count; ++i) {
+        const uint64_t index = read_number(in, what + " index " + std::to_string(i));
+        if (index >= v.domain_size_) {
+            fail(what, "index " + std::to_string(index) + " is not below the domain size " +
+                           std::to_string(v.domain_size_));
+        }
+        if (!v.indices.empty() && index <= v.indices.back()) {
+            fail(what, "index " + std::to_string(index) + " does not follow " +
+                           std::to_string(v.indices.back()) + " in increasing order");
+        }
+        v.indices.push_back(index);
+    }
+    const uint64_t value_count = read_number(in, what + " value count");
+    if (value_count != index_count) {
+        fail(what, std::to_string(value_count) + " values for " + std::to_string(index_count) + " indices");
+    }
+    v.values.reserve(room_for(in, value_count, kCommitmentBytes));
+    for (uint64_t i = 0; i < value_count; ++i) {
+        const std::string record =
+            what + " record " + std::to_string(i) + " of " + std::to_string(value_count);
+        KC kc;
+        kc.g2_part = read_point<alt_bn128_G2>(in, record);
+        kc.g1_part = read_point<alt_bn128_G1>(in, record);
+        v.values.push_back(kc);
+    }
+    return v;
+}
+
+std::vector<alt_bn128_G1> read_point_vector(std::istream& in, const std::string& what) {
+    return in_member(what, [&] {
+        std::vector<alt_bn128_G1> v;
+        in >> v;
+        return v;
+    });
+}
+
+}  // namespace
+
+std::istream& operator>>(std::istream& in, sparse_vector<KC>& v) {
+    return guarded(in, [&] { v = read_sparse(in, "sparse knowledge-commitment vector"); });
+}
+
+std::istream& operator>>(std::istream& in, full_key& pk) {
+    return guarded(in, [&] {
+        full_key read;
+        read.alpha_g1 = read_point<alt_bn128_G1>(in, "alpha_g1");
+        read.beta_g1 = read_point<alt_bn128_G1>(in, "beta_g1");
+        read.beta_g2 = read_point<alt_bn128_G2>(in, "beta_g2");
+        read.delta_g1 = read_point<alt_bn128_G1>(in, "delta_g1");
+        read.delta_g2 = read_point<alt_bn128_G2>(in, "delta_g2");
+        read.A_query = read_point_vector(in, "A_query");
+        read.B_query = read_sparse(in, "B_query");
+        read.H_query = read_point_vector(in, "H_query");
+        read.L_query = read_point_vector(in, "L_query");
+        pk = std::move(read);
+    });
+}
+
+}  // namespace libsnark

@@ -1,0 +1,148 @@
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/json_proving_key.hpp"
+
+#include <gmp.h>
+
+#include <cstddef>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/proving_key_validation.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_nozk.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_stream.hpp"
+
+namespace ethsnarks {
+
+namespace {
+
+using json = nlohmann::json;
+using full_key = libsnark::r1cs_gg_ppzksnark_zok_proving_key<libff::mcl_bn128_pp>;
+using nozk_key = libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp>;
+
+struct mpz_holder {
+    mpz_t value;
+    mpz_holder() { mpz_init(value); }
+    ~mpz_holder() { mpz_clear(value); }
+    mpz_holder(const mpz_holder&) = delete;
+    mpz_holder& operator=(const mpz_holder&) = delete;
+};
+
+void require_triple(const json& in, const char* what) {
+    if (!in.is_array() || in.size() != 3) {
+        throw std::invalid_argument(std::string(what) + ": expected a JSON array of exactly three elements");
+    }
+}
+
+void require_pair(const json& in, const char* what) {
+    if (!in.is_array() || in.size() != 2) {
+        throw std::invalid_argument(std::string(what) + ": expected a JSON array of exactly two elements");
+    }
+}
+
+// A list the key may leave out: absent reads as empty.
+const json& list_of(const json& key, const char* name) {
+    static const json empty = json::array();
+    if (!key.is_object() || !key.contains(name)) {
+        return empty;
+    }
+    const json& list = key.at(name);
+    if (!list.is_array()) {
+        throw std::invalid_argument(std::string("proving key JSON, \"") + name + "\": expected a JSON array");
+    }
+    return list;
+}
+
+std::vector<G1T> read_G1_list(const json& list) {
+    std::vector<G1T> points;
+    points.reserve(list.size());
+    for (const json& p : list) {
+        points.push_back(readG1(p));
+    }
+    return points;
+}
+
+}  // namespace
+
+libff::mcl_bn128_Fq parse_Fq(const std::string& text) {
+    mpz_holder n;
+    // GMP stops at an embedded zero byte, which would silently cut the text short.
+    if (text.find('\0') != std::string::npos || mpz_set_str(n.value, text.c_str(), 0) != 0) {
+        throw std::invalid_argument("Invalid field element");
+    }
+    if (mpz_sgn(n.value) < 0) {
+        throw std::invalid_argument("Invalid field element: negative value");
+    }
+    if (mpz_sizeinbase(n.value, 2) > 256) {
+        throw std::invalid_argument("Invalid field element: value of 2^256 or more");
+    }
+    return libff::mcl_bn128_Fq(libff::bigint<4>(n.value));
+}
+
+G1T readG1(const json& in) {
+    require_triple(in, "G1 point");
+    return G1T(in[0].get<std::string>(), in[1].get<std::string>(), in[2].get<std::string>());
+}
+
+G2T readG2(const json& in) {
+    require_triple(in, "G2 point");
+    for (const json& coordinate : in) {
+        require_pair(coordinate, "G2 point coordinate");
+    }
+    return G2T(in[0][0].get<std::string>(), in[0][1].get<std::string>(), in[1][0].get<std::string>(),
+               in[1][1].get<std::string>(), in[2][0].get<std::string>(), in[2][1].get<std::string>());
+}
+
+bool pk_bellman2ethsnarks(const std::string& in, const std::string& out) {
+    std::ifstream file(in);
+    if (!file) {
+        std::cerr << "Cannot open input file: " << in << std::endl;
+    }
+    const json key = json::parse(file);
+    file.close();
+
+    full_key pk;
+    pk.A_query = read_G1_list(list_of(key, "A"));
+
+    const json& b1 = list_of(key, "B1");
+    const json& b2 = list_of(key, "B2");
+    if (b2.size() < b1.size()) {
+        throw std::invalid_argument("proving key JSON: \"B2\" holds " + std::to_string(b2.size()) +
+                                    " points for the " + std::to_string(b1.size()) + " of \"B1\"");
+    }
+    pk.B_query.domain_size_ = pk.A_query.size();
+    pk.B_query.indices.reserve(b1.size());
+    pk.B_query.values.reserve(b1.size());
+    for (size_t e = 0; e < b1.size(); ++e) {
+        const G1T g1 = readG1(b1[e]);
+        const G2T g2 = readG2(b2[e]);
+        if (!g1.is_zero()) {
+            pk.B_query.indices.push_back(e);
+            pk.B_query.values.push_back({g2, g1});
+        }
+    }
+    if (!pk.B_query.indices.empty() && pk.B_query.indices.back() >= pk.B_query.domain_size()) {
+        throw std::invalid_argument("proving key JSON: \"B1\" has a non-zero point at position " +
+                                    std::to_string(pk.B_query.indices.back()) + " beyond the " +
+                                    std::to_string(pk.A_query.size()) + " points of \"A\"");
+    }
+
+    const json& c = list_of(key, "C");
+    for (size_t i = 2; i < c.size(); ++i) {
+        pk.L_query.push_back(readG1(c[i]));
+    }
+    pk.H_query = read_G1_list(list_of(key, "hExps"));
+
+    pk.alpha_g1 = readG1(key.at("vk_alfa_1"));
+    pk.beta_g1 = readG1(key.at("vk_beta_1"));
+    pk.beta_g2 = readG2(key.at("vk_beta_2"));
+    pk.delta_g1 = readG1(key.at("vk_delta_1"));
+    pk.delta_g2 = readG2(key.at("vk_delta_2"));
+
+    validate_proving_key(pk);
+    writeToFile(out, nozk_key(pk));
+    return true;
+}
+
+}  // namespace ethsnarks

@@ -183,6 +183,20 @@ TEST(GpuWitnessMap, HEqualsTheCpuQuotientAndItsTopCoefficientsAreZero) {
     }
 }
 
+TEST(GpuWitnessMap, WithoutConstraintsARowsAreTheInputsAndHVanishes) {
+    const std::unique_ptr<Circuit> c = make_circuit(5, 0, 8);
+    const Domain domain = ethsnarks::get_domain(c->pb, Key(), libsnark::Config());
+    const size_t m = domain->m;
+    ASSERT_EQ(m, 8u);
+    std::vector<FieldT> aA(m + 1, FieldT::one()), aB = aA, aH = aA;
+    libsnark::r1cs_to_qap_witness_map(domain, c->pb.constraint_system, c->pb.values, aA, aB, aH);
+    for (size_t i = 0; i < m; ++i) {
+        EXPECT_EQ(aA[i], i <= 5 ? c->pb.values[i] : FieldT::zero()) << i;
+        EXPECT_TRUE(aB[i].is_zero()) << i;
+    }
+    EXPECT_EQ(aH, std::vector<FieldT>(m + 1, FieldT::zero()));
+}
+
 TEST(GpuWitnessMap, AnUnsatisfiedSystemLeavesATopCoefficient) {
     const std::unique_ptr<Circuit> c = make_circuit(2, 9, 5);
     c->pb.values.back() += FieldT::one();  // the last z

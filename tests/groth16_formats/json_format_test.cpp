@@ -262,6 +262,7 @@ std::string failure_of(const std::function<void()>& read) {
 
 TEST(ProofJson, MalformedDocumentsAreRejected) {
     const std::string q_hex = "\"0x" + ethsnarks::HexStringFromBigint(libff::mcl_bn128_modulus_q) + "\"";
+    const std::string r_hex = "0x" + ethsnarks::HexStringFromBigint(libff::mcl_bn128_modulus_r);
     const json valid = json::parse(groth16_format_cases::kProofJson);
     const struct {
         const char* name;
@@ -285,6 +286,8 @@ TEST(ProofJson, MalformedDocumentsAreRejected) {
         {"input as a string", [](json& j) { j["input"] = "0x1"; }, "invalid_argument"},
         {"input of 2^256", [](json& j) { j["input"][1] = "0x1" + std::string(64, '0'); }, "invalid_argument"},
         {"negative input", [](json& j) { j["input"][1] = "-7"; }, "invalid_argument"},
+        {"input r", [&](json& j) { j["input"][1] = r_hex; }, "invalid_argument"},
+        {"input 2^256 - 1", [](json& j) { j["input"][0] = "0x" + std::string(64, 'f'); }, "invalid_argument"},
         {"input no integer", [](json& j) { j["input"][1] = "seven"; }, "invalid_argument"},
     };
     for (const auto& c : cases) {

@@ -49,6 +49,31 @@ FieldT parse_FieldT(const std::string& text) {
     return FieldT(libff::bigint<4>(n.value));
 }
 
+namespace {
+
+// A public input must be given in its canonical form: x and x + r would otherwise both verify as the same
+// input, and a caller comparing input texts could be fooled.
+std::vector<FieldT> create_canonical_input_list(const json& in) {
+    require_array(in, "proof input list");
+    std::vector<FieldT> result;
+    result.reserve(in.size());
+    for (const json& element : in) {
+        const std::string text = element.get<std::string>();
+        const FieldT value = parse_FieldT(text);
+        mpz_holder given;
+        mpz_holder canonical;
+        mpz_set_str(given.value, text.c_str(), 0);
+        value.as_bigint().to_mpz(canonical.value);
+        if (mpz_cmp(given.value, canonical.value) != 0) {
+            throw std::invalid_argument("Invalid field element: proof input of r or more");
+        }
+        result.push_back(value);
+    }
+    return result;
+}
+
+}  // namespace
+
 std::vector<FieldT> create_F_list(const json& in) {
     require_array(in, "field element list");
     std::vector<FieldT> result;
@@ -106,7 +131,7 @@ proof_from_json(const json& in) {
     proof.A_g1 = create_G1(in.at("A"));
     proof.B_g2 = create_G2(in.at("B"));
     proof.C_g1 = create_G1(in.at("C"));
-    return {create_F_list(in.at("input")), proof};
+    return {create_canonical_input_list(in.at("input")), proof};
 }
 
 libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk_from_json(const json& in) {

@@ -56,7 +56,8 @@ G2T create_G2(const json& in);
 /// Every element of the array through create_G1, in order.
 std::vector<G1T> create_G1_list(const json& in);
 
-/// The primary input ("input") and the proof ("A", "B", "C") of a proof JSON object.
+/// The primary input ("input") and the proof ("A", "B", "C") of a proof JSON object. Each input entry is
+/// read like parse_FieldT but must already be below r (std::invalid_argument otherwise).
 std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<libff::mcl_bn128_pp>,
           libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>>
 proof_from_json(const json& in);

@@ -144,6 +144,50 @@ cudaError_t checked_stream(cudaStream_t stream) {
     return valid_stream(r, stream) ? cudaSuccess : fail(cudaErrorInvalidResourceHandle);
 }
 
+using AllocationMap = std::map<std::uintptr_t, Allocation> Registry::*;
+
+// Device and pinned memory are both plain host memory here; they differ only in the registry map that
+// tracks them and in the call name failure injection knows them by.
+cudaError_t allocate(cuda_host::Call call, AllocationMap allocations, void** ptr, std::size_t size) {
+    if (const cudaError_t e = cuda_host::detail::injected_failure(call)) {
+        return fail(e);
+    }
+    if (ptr == nullptr) {
+        return fail(cudaErrorInvalidValue);
+    }
+    *ptr = nullptr;
+    if (size == 0) {
+        return cudaSuccess;
+    }
+    void* p = std::malloc(size);
+    if (p == nullptr) {
+        return fail(cudaErrorMemoryAllocation);
+    }
+    Registry& r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    (r.*allocations).emplace(reinterpret_cast<std::uintptr_t>(p), Allocation{size, current_device});
+    *ptr = p;
+    return cudaSuccess;
+}
+
+// Queued work may still use the memory, so it runs before the memory goes.
+cudaError_t release(cuda_host::Call call, AllocationMap allocations, void* ptr) {
+    if (const cudaError_t e = cuda_host::detail::injected_failure(call)) {
+        return fail(e);
+    }
+    if (ptr == nullptr) {
+        return cudaSuccess;
+    }
+    drain();
+    Registry& r = registry();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    if ((r.*allocations).erase(reinterpret_cast<std::uintptr_t>(ptr)) == 0) {
+        return fail(cudaErrorInvalidValue);
+    }
+    std::free(ptr);
+    return cudaSuccess;
+}
+
 }  // namespace
 
 void __syncthreads() {
@@ -156,81 +200,19 @@ void __syncthreads() {
 }
 
 cudaError_t cudaMalloc(void** ptr, std::size_t size) {
-    if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::Malloc)) {
-        return fail(e);
-    }
-    if (ptr == nullptr) {
-        return fail(cudaErrorInvalidValue);
-    }
-    *ptr = nullptr;
-    if (size == 0) {
-        return cudaSuccess;
-    }
-    void* p = std::malloc(size);
-    if (p == nullptr) {
-        return fail(cudaErrorMemoryAllocation);
-    }
-    Registry& r = registry();
-    const std::lock_guard<std::mutex> lock(r.mutex);
-    r.device.emplace(reinterpret_cast<std::uintptr_t>(p), Allocation{size, current_device});
-    *ptr = p;
-    return cudaSuccess;
+    return allocate(cuda_host::Call::Malloc, &Registry::device, ptr, size);
 }
 
 cudaError_t cudaFree(void* ptr) {
-    if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::Free)) {
-        return fail(e);
-    }
-    if (ptr == nullptr) {
-        return cudaSuccess;
-    }
-    drain();
-    Registry& r = registry();
-    const std::lock_guard<std::mutex> lock(r.mutex);
-    if (r.device.erase(reinterpret_cast<std::uintptr_t>(ptr)) == 0) {
-        return fail(cudaErrorInvalidValue);
-    }
-    std::free(ptr);
-    return cudaSuccess;
+    return release(cuda_host::Call::Free, &Registry::device, ptr);
 }
 
 cudaError_t cudaMallocHost(void** ptr, std::size_t size) {
-    if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::MallocHost)) {
-        return fail(e);
-    }
-    if (ptr == nullptr) {
-        return fail(cudaErrorInvalidValue);
-    }
-    *ptr = nullptr;
-    if (size == 0) {
-        return cudaSuccess;
-    }
-    void* p = std::malloc(size);
-    if (p == nullptr) {
-        return fail(cudaErrorMemoryAllocation);
-    }
-    Registry& r = registry();
-    const std::lock_guard<std::mutex> lock(r.mutex);
-    r.pinned.emplace(reinterpret_cast<std::uintptr_t>(p), Allocation{size, current_device});
-    *ptr = p;
-    return cudaSuccess;
+    return allocate(cuda_host::Call::MallocHost, &Registry::pinned, ptr, size);
 }
 
 cudaError_t cudaFreeHost(void* ptr) {
-    if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::FreeHost)) {
-        return fail(e);
-    }
-    if (ptr == nullptr) {
-        return cudaSuccess;
-    }
-    drain();
-    Registry& r = registry();
-    const std::lock_guard<std::mutex> lock(r.mutex);
-    if (r.pinned.erase(reinterpret_cast<std::uintptr_t>(ptr)) == 0) {
-        return fail(cudaErrorInvalidValue);
-    }
-    std::free(ptr);
-    return cudaSuccess;
+    return release(cuda_host::Call::FreeHost, &Registry::pinned, ptr);
 }
 
 cudaError_t cudaMemsetAsync(void* dst, int value, std::size_t count, cudaStream_t stream) {

@@ -1,13 +1,13 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/alt_bn128_proving_key_stream.hpp"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "libff/common/checked_stream.hpp"
 
 namespace libsnark {
 
@@ -18,8 +18,6 @@ using libff::alt_bn128_G2;
 using KC = alt_bn128_knowledge_commitment;
 using full_key = r1cs_gg_ppzksnark_zok_proving_key<libff::alt_bn128_pp>;
 
-// Room reserved ahead of a list whose count the stream cannot vouch for.
-constexpr size_t kReservedRecords = size_t{1} << 16;
 // flag + x + y: G1 65 bytes, G2 129 bytes.
 constexpr size_t kCommitmentBytes = 129 + 65;
 constexpr size_t kIndexLineBytes = 2;
@@ -38,56 +36,8 @@ auto in_member(const std::string& what, Body&& body) {
     }
 }
 
-template <class Body>
-std::istream& guarded(std::istream& in, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        in.setstate(std::ios_base::failbit);
-        throw;
-    }
-    return in;
-}
-
-// The digits are parsed by hand so that neither the stream's base flags nor a sign change what a line
-// means; the one byte after them (the line end) is consumed whatever it is.
 uint64_t read_number(std::istream& in, const std::string& what) {
-    in >> std::ws;
-    uint64_t n = 0;
-    size_t digits = 0;
-    for (int c = in.peek(); c >= '0' && c <= '9'; c = in.peek()) {
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (n > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
-            fail(what, "the number does not fit in 64 bits");
-        }
-        n = n * 10 + digit;
-        ++digits;
-        in.get();
-    }
-    if (digits == 0) {
-        fail(what, in ? "no decimal number where one is expected" : "the stream ended before the number");
-    }
-    if (in.get() == std::char_traits<char>::eof()) {
-        fail(what, "the stream ended right after the number");
-    }
-    return n;
-}
-
-// Room for `count` entries of at least `entry_bytes` bytes: as many as the rest of a seekable stream can
-// hold, a bounded guess otherwise. Leaves a good stream good and at the same position.
-size_t room_for(std::istream& in, uint64_t count, size_t entry_bytes) {
-    uint64_t fits = kReservedRecords;
-    const std::streampos here = in.tellg();
-    if (here != std::streampos(-1)) {
-        in.seekg(0, std::ios::end);
-        const std::streampos end = in.tellg();
-        in.clear();
-        in.seekg(here);
-        if (end != std::streampos(-1) && end >= here) {
-            fits = static_cast<uint64_t>(end - here) / entry_bytes;
-        }
-    }
-    return static_cast<size_t>(std::min(count, fits));
+    return in_member(what, [&] { return libff::read_decimal_line(in); });
 }
 
 template <class T>
@@ -106,7 +56,7 @@ sparse_vector<KC> read_sparse(std::istream& in, const std::string& what) {
     if (index_count > v.domain_size_) {
         fail(what, std::to_string(index_count) + " indices in a domain of " + std::to_string(v.domain_size_));
     }
-    v.indices.reserve(room_for(in, index_count, kIndexLineBytes));
+    v.indices.reserve(libff::room_for(in, index_count, kIndexLineBytes));
     for (uint64_t i = 0; i < index_count; ++i) {
         const uint64_t index = read_number(in, what + " index " + std::to_string(i));
         if (index >= v.domain_size_) {
@@ -123,7 +73,7 @@ sparse_vector<KC> read_sparse(std::istream& in, const std::string& what) {
     if (value_count != index_count) {
         fail(what, std::to_string(value_count) + " values for " + std::to_string(index_count) + " indices");
     }
-    v.values.reserve(room_for(in, value_count, kCommitmentBytes));
+    v.values.reserve(libff::room_for(in, value_count, kCommitmentBytes));
     for (uint64_t i = 0; i < value_count; ++i) {
         const std::string record =
             what + " record " + std::to_string(i) + " of " + std::to_string(value_count);
@@ -146,11 +96,11 @@ std::vector<alt_bn128_G1> read_point_vector(std::istream& in, const std::string&
 }  // namespace
 
 std::istream& operator>>(std::istream& in, sparse_vector<KC>& v) {
-    return guarded(in, [&] { v = read_sparse(in, "sparse knowledge-commitment vector"); });
+    return libff::guarded(in, [&] { v = read_sparse(in, "sparse knowledge-commitment vector"); });
 }
 
 std::istream& operator>>(std::istream& in, full_key& pk) {
-    return guarded(in, [&] {
+    return libff::guarded(in, [&] {
         full_key read;
         read.alpha_g1 = read_point<alt_bn128_G1>(in, "alpha_g1");
         read.beta_g1 = read_point<alt_bn128_G1>(in, "beta_g1");

@@ -1,14 +1,14 @@
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_stream.hpp"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
-#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "libff/common/checked_stream.hpp"
 
 namespace libsnark {
 
@@ -19,9 +19,6 @@ using libff::mcl_bn128_G2;
 using KC = mcl_bn128_knowledge_commitment;
 using nozk_key = r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp>;
 using full_key = r1cs_gg_ppzksnark_zok_proving_key<libff::mcl_bn128_pp>;
-
-// Room reserved ahead of a list read from a stream that cannot tell its length.
-constexpr size_t kReservedRecords = size_t{1} << 16;
 
 [[noreturn]] void fail(const std::string& what, const std::string& why) {
     throw std::runtime_error("proving key, " + what + ": " + why);
@@ -37,51 +34,8 @@ auto in_member(const std::string& what, Body&& body) {
     }
 }
 
-// Whatever a reader throws also leaves the stream in its fail state, so callers that only test the
-// stream see the failure too.
-template <class Body>
-std::istream& guarded(std::istream& in, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        in.setstate(std::ios_base::failbit);
-        throw;
-    }
-    return in;
-}
-
-void write_number(std::ostream& out, uint64_t n) {
-    const std::string text = std::to_string(n) + "\n";
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-// Digits are parsed here rather than by the stream's number input, so that neither the stream's base
-// flags nor a sign can change what a line means. Throws std::runtime_error with the bare reason.
-uint64_t read_number(std::istream& in) {
-    in >> std::ws;
-    uint64_t n = 0;
-    size_t digits = 0;
-    for (int c = in.peek(); c >= '0' && c <= '9'; c = in.peek()) {
-        const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (n > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
-            throw std::runtime_error("the number does not fit in 64 bits");
-        }
-        n = n * 10 + digit;
-        ++digits;
-        in.get();
-    }
-    if (digits == 0) {
-        throw std::runtime_error(in ? "no decimal number where one is expected"
-                                    : "the stream ended before the number");
-    }
-    if (in.get() == std::char_traits<char>::eof()) {
-        throw std::runtime_error("the stream ended right after the number");
-    }
-    return n;
-}
-
 uint64_t read_number(std::istream& in, const std::string& what) {
-    return in_member(what, [&] { return read_number(in); });
+    return in_member(what, [&] { return libff::read_decimal_line(in); });
 }
 
 // The flag byte is looked at before libff's record reader, which would take any byte but '0' as the
@@ -130,28 +84,9 @@ constexpr size_t kRecordBytes<KC> = 290;
 // The shortest index line: one digit and its line end.
 constexpr size_t kIndexLineBytes = 2;
 
-// Room for `count` entries of at least `entry_bytes` bytes each: all of them when the stream can tell
-// that it holds that many, which makes one allocation per list of a genuine file; otherwise a bounded
-// guess, the list growing as its entries arrive. A damaged count never reserves memory that the stream
-// cannot fill. Called on a good stream, which it leaves good and at the same position.
-size_t room_for(std::istream& in, uint64_t count, size_t entry_bytes) {
-    uint64_t fits = kReservedRecords;
-    const std::streampos here = in.tellg();
-    if (here != std::streampos(-1)) {
-        in.seekg(0, std::ios::end);
-        const std::streampos end = in.tellg();
-        in.clear();
-        in.seekg(here);
-        if (end != std::streampos(-1) && end >= here) {
-            fits = static_cast<uint64_t>(end - here) / entry_bytes;
-        }
-    }
-    return static_cast<size_t>(std::min(count, fits));
-}
-
 template <class T>
 void read_records(std::istream& in, uint64_t count, std::vector<T>& out, const std::string& what) {
-    out.reserve(room_for(in, count, kRecordBytes<T>));
+    out.reserve(libff::room_for(in, count, kRecordBytes<T>));
     for (uint64_t i = 0; i < count; ++i) {
         try {
             out.push_back(read_record<T>(in));
@@ -170,12 +105,12 @@ std::vector<mcl_bn128_G1> read_point_vector(std::istream& in, const std::string&
 
 template <class T>
 void write_sparse(std::ostream& out, const sparse_vector<T>& v) {
-    write_number(out, v.domain_size());
-    write_number(out, v.indices.size());
+    libff::write_decimal_line(out, v.domain_size());
+    libff::write_decimal_line(out, v.indices.size());
     for (const size_t index : v.indices) {
-        write_number(out, index);
+        libff::write_decimal_line(out, index);
     }
-    write_number(out, v.values.size());
+    libff::write_decimal_line(out, v.values.size());
     for (const T& value : v.values) {
         out << value;
     }
@@ -189,11 +124,11 @@ sparse_vector<T> read_sparse(std::istream& in, const std::string& what) {
     if (index_count > v.domain_size_) {
         fail(what, std::to_string(index_count) + " indices in a domain of " + std::to_string(v.domain_size_));
     }
-    v.indices.reserve(room_for(in, index_count, kIndexLineBytes));
+    v.indices.reserve(libff::room_for(in, index_count, kIndexLineBytes));
     for (uint64_t i = 0; i < index_count; ++i) {
         uint64_t index = 0;
         try {
-            index = read_number(in);
+            index = libff::read_decimal_line(in);
         } catch (const std::runtime_error& e) {
             fail(what + " index " + std::to_string(i), e.what());
         }
@@ -236,7 +171,7 @@ std::ostream& operator<<(std::ostream& out, const KC& kc) {
 }
 
 std::istream& operator>>(std::istream& in, KC& kc) {
-    return guarded(in, [&] { kc = read_member<KC>(in, "knowledge commitment"); });
+    return libff::guarded(in, [&] { kc = read_member<KC>(in, "knowledge commitment"); });
 }
 
 std::ostream& operator<<(std::ostream& out, const sparse_vector<mcl_bn128_G1>& v) {
@@ -245,7 +180,7 @@ std::ostream& operator<<(std::ostream& out, const sparse_vector<mcl_bn128_G1>& v
 }
 
 std::istream& operator>>(std::istream& in, sparse_vector<mcl_bn128_G1>& v) {
-    return guarded(in, [&] { v = read_sparse<mcl_bn128_G1>(in, "sparse G1 vector"); });
+    return libff::guarded(in, [&] { v = read_sparse<mcl_bn128_G1>(in, "sparse G1 vector"); });
 }
 
 std::ostream& operator<<(std::ostream& out, const sparse_vector<mcl_bn128_G2>& v) {
@@ -254,7 +189,7 @@ std::ostream& operator<<(std::ostream& out, const sparse_vector<mcl_bn128_G2>& v
 }
 
 std::istream& operator>>(std::istream& in, sparse_vector<mcl_bn128_G2>& v) {
-    return guarded(in, [&] { v = read_sparse<mcl_bn128_G2>(in, "sparse G2 vector"); });
+    return libff::guarded(in, [&] { v = read_sparse<mcl_bn128_G2>(in, "sparse G2 vector"); });
 }
 
 std::ostream& operator<<(std::ostream& out, const sparse_vector<KC>& v) {
@@ -263,7 +198,7 @@ std::ostream& operator<<(std::ostream& out, const sparse_vector<KC>& v) {
 }
 
 std::istream& operator>>(std::istream& in, sparse_vector<KC>& v) {
-    return guarded(in, [&] { v = read_sparse<KC>(in, "sparse knowledge-commitment vector"); });
+    return libff::guarded(in, [&] { v = read_sparse<KC>(in, "sparse knowledge-commitment vector"); });
 }
 
 std::ostream& operator<<(std::ostream& out, const nozk_key& pk) {
@@ -276,7 +211,7 @@ std::ostream& operator<<(std::ostream& out, const nozk_key& pk) {
 
 std::istream& operator>>(std::istream& in, nozk_key& pk) {
     std::cout << "Start loading pk" << std::endl;
-    return guarded(in, [&] {
+    return libff::guarded(in, [&] {
         nozk_key read;
         read_head(in, read);
         read.A_query = read_sparse<mcl_bn128_G1>(in, "A_query");
@@ -296,7 +231,7 @@ std::ostream& operator<<(std::ostream& out, const full_key& pk) {
 }
 
 std::istream& operator>>(std::istream& in, full_key& pk) {
-    return guarded(in, [&] {
+    return libff::guarded(in, [&] {
         full_key read;
         read_head(in, read);
         read.A_query = read_point_vector(in, "A_query");

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "libff/common/checked_stream.hpp"
 #include "mcl/fp.hpp"
 #include "mcl/fp2.hpp"
 #include "mcl/fp6.hpp"
@@ -136,24 +137,6 @@ size_t read_count(std::istream& in, const std::string& what) {
     return count;
 }
 
-void write_count(std::ostream& out, size_t count) {
-    const std::string text = std::to_string(count) + "\n";
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-// Runs a reader's body; whatever it throws leaves the stream in its fail state, so callers that test
-// only the stream see the failure too.
-template <class Body>
-std::istream& guarded(std::istream& in, Body&& body) {
-    try {
-        body();
-    } catch (...) {
-        in.setstate(std::ios_base::failbit);
-        throw;
-    }
-    return in;
-}
-
 mcl_bn128_G1 read_g1(std::istream& in, const std::string& what) {
     Record<kG1Blocks> rec;
     const char flag = read_byte(in, what);
@@ -213,7 +196,7 @@ std::istream& operator>>(std::istream& in, mcl_bn128_G2& g) {
 }
 
 std::ostream& operator<<(std::ostream& out, const std::vector<mcl_bn128_G1>& v) {
-    write_count(out, v.size());
+    write_decimal_line(out, v.size());
     for (const mcl_bn128_G1& g : v) {
         out << g;
     }
@@ -280,7 +263,7 @@ std::ostream& operator<<(std::ostream& out, const mcl_bn128_ate_G2_precomp& prec
     Record<kG2Blocks> rec;
     put_blocks(rec.data(), g2_blocks(prec.Q));
     write_record<kG2Blocks>(out, rec);
-    write_count(out, prec.coeffs.size());
+    write_decimal_line(out, prec.coeffs.size());
     Record<kFp6Blocks> coeff;
     for (const mcl::bn::Fp6& c : prec.coeffs) {
         put_blocks(coeff.data(), fp6_blocks(c));

@@ -5,19 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "ethsnarks/src/mpz_holder.hpp"
+
 namespace ethsnarks {
-
-namespace {
-
-struct mpz_holder {
-    mpz_t value;
-    mpz_holder() { mpz_init(value); }
-    ~mpz_holder() { mpz_clear(value); }
-    mpz_holder(const mpz_holder&) = delete;
-    mpz_holder& operator=(const mpz_holder&) = delete;
-};
-
-}  // namespace
 
 std::string bigintToString(libff::bigint<4> n, unsigned base) {
     if (base < 2 || base > 62) {

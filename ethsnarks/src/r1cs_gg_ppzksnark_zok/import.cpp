@@ -5,20 +5,12 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "ethsnarks/src/mpz_holder.hpp"
+#include "ethsnarks/src/parse_bigint.hpp"
+
 namespace ethsnarks {
 
 namespace {
-
-// Owns one GMP integer for the length of a parse.
-class mpz_holder {
-  public:
-    mpz_holder() { mpz_init(value); }
-    ~mpz_holder() { mpz_clear(value); }
-    mpz_holder(const mpz_holder&) = delete;
-    mpz_holder& operator=(const mpz_holder&) = delete;
-
-    mpz_t value;
-};
 
 void require_array(const json& in, const char* what) {
     if (!in.is_array()) {
@@ -35,18 +27,7 @@ void require_pair(const json& in, const char* what) {
 }  // namespace
 
 FieldT parse_FieldT(const std::string& text) {
-    mpz_holder n;
-    // GMP stops at an embedded zero byte, which would silently cut the text short.
-    if (text.find('\0') != std::string::npos || mpz_set_str(n.value, text.c_str(), 0) != 0) {
-        throw std::invalid_argument("Invalid field element");
-    }
-    if (mpz_sgn(n.value) < 0) {
-        throw std::invalid_argument("Invalid field element: negative value");
-    }
-    if (mpz_sizeinbase(n.value, 2) > 256) {
-        throw std::invalid_argument("Invalid field element: value of 2^256 or more");
-    }
-    return FieldT(libff::bigint<4>(n.value));
+    return FieldT(parse_bigint256(text));
 }
 
 namespace {

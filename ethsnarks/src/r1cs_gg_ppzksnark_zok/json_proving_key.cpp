@@ -1,12 +1,11 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/json_proving_key.hpp"
 
-#include <gmp.h>
-
 #include <cstddef>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
 
+#include "ethsnarks/src/parse_bigint.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/proving_key_validation.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key.hpp"
@@ -20,14 +19,6 @@ namespace {
 using json = nlohmann::json;
 using full_key = libsnark::r1cs_gg_ppzksnark_zok_proving_key<libff::mcl_bn128_pp>;
 using nozk_key = libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp>;
-
-struct mpz_holder {
-    mpz_t value;
-    mpz_holder() { mpz_init(value); }
-    ~mpz_holder() { mpz_clear(value); }
-    mpz_holder(const mpz_holder&) = delete;
-    mpz_holder& operator=(const mpz_holder&) = delete;
-};
 
 void require_triple(const json& in, const char* what) {
     if (!in.is_array() || in.size() != 3) {
@@ -66,18 +57,7 @@ std::vector<G1T> read_G1_list(const json& list) {
 }  // namespace
 
 libff::mcl_bn128_Fq parse_Fq(const std::string& text) {
-    mpz_holder n;
-    // GMP stops at an embedded zero byte, which would silently cut the text short.
-    if (text.find('\0') != std::string::npos || mpz_set_str(n.value, text.c_str(), 0) != 0) {
-        throw std::invalid_argument("Invalid field element");
-    }
-    if (mpz_sgn(n.value) < 0) {
-        throw std::invalid_argument("Invalid field element: negative value");
-    }
-    if (mpz_sizeinbase(n.value, 2) > 256) {
-        throw std::invalid_argument("Invalid field element: value of 2^256 or more");
-    }
-    return libff::mcl_bn128_Fq(libff::bigint<4>(n.value));
+    return libff::mcl_bn128_Fq(parse_bigint256(text));
 }
 
 G1T readG1(const json& in) {

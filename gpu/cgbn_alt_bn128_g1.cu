@@ -2,68 +2,82 @@
 
 namespace gpu {
 
-alt_bn128_g1::alt_bn128_g1(int count) {
+template <class Coordinates>
+jacobian_points<Coordinates>::jacobian_points(int count) {
     init(count);
 }
 
-void alt_bn128_g1::init(int count) {
+template <class Coordinates>
+void jacobian_points<Coordinates>::init(int count) {
     x.init(count);
     y.init(count);
     z.init(count);
 }
 
-void alt_bn128_g1::init_host(int count) {
+template <class Coordinates>
+void jacobian_points<Coordinates>::init_host(int count) {
     x.init_host(count);
     y.init_host(count);
     z.init_host(count);
 }
 
-void alt_bn128_g1::resize(int count) {
+template <class Coordinates>
+void jacobian_points<Coordinates>::resize(int count) {
     x.resize(count);
     y.resize(count);
     z.resize(count);
 }
 
-void alt_bn128_g1::resize_host(int count) {
+template <class Coordinates>
+void jacobian_points<Coordinates>::resize_host(int count) {
     x.resize_host(count);
     y.resize_host(count);
     z.resize_host(count);
 }
 
-void alt_bn128_g1::release() {
+template <class Coordinates>
+void jacobian_points<Coordinates>::release() {
     x.release();
     y.release();
     z.release();
 }
 
-void alt_bn128_g1::release_host() {
+template <class Coordinates>
+void jacobian_points<Coordinates>::release_host() {
     x.release_host();
     y.release_host();
     z.release_host();
 }
 
-cudaError_t alt_bn128_g1::copy_from_cpu(const alt_bn128_g1& host, CudaStream stream) {
+template <class Coordinates>
+cudaError_t jacobian_points<Coordinates>::copy_from_cpu(const jacobian_points& host, CudaStream stream) {
     x.copy_from_cpu(host.x, stream);
     y.copy_from_cpu(host.y, stream);
     return z.copy_from_cpu(host.z, stream);
 }
 
-cudaError_t alt_bn128_g1::copy_from_gpu(const alt_bn128_g1& src, CudaStream stream) {
+template <class Coordinates>
+cudaError_t jacobian_points<Coordinates>::copy_from_gpu(const jacobian_points& src, CudaStream stream) {
     x.copy_from_gpu(src.x, stream);
     y.copy_from_gpu(src.y, stream);
     return z.copy_from_gpu(src.z, stream);
 }
 
-cudaError_t alt_bn128_g1::copy_to_cpu(alt_bn128_g1& other, CudaStream stream) {
+template <class Coordinates>
+cudaError_t jacobian_points<Coordinates>::copy_to_cpu(jacobian_points& other, CudaStream stream) {
     other.x.copy_to_cpu(x, stream);
     other.y.copy_to_cpu(y, stream);
     return other.z.copy_to_cpu(z, stream);
 }
 
-cudaError_t alt_bn128_g1::clear(CudaStream stream) {
+template <class Coordinates>
+cudaError_t jacobian_points<Coordinates>::clear(CudaStream stream) {
     x.clear(stream);
     y.clear(stream);
     return z.clear(stream);
 }
+
+template struct jacobian_points<Fp_model>;
+template struct jacobian_points<Fp_model2>;
 
 }  // namespace gpu

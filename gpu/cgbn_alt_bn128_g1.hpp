@@ -9,14 +9,16 @@
 
 namespace gpu {
 
-// Points of G1: base-field coordinates.
-struct alt_bn128_g1 {
-    Fp_model x;
-    Fp_model y;
-    Fp_model z;
+// Points whose coordinates are arrays of type Coordinates (Fp_model or Fp_model2); instantiated for those
+// two only.
+template <class Coordinates>
+struct jacobian_points {
+    Coordinates x;
+    Coordinates y;
+    Coordinates z;
 
-    alt_bn128_g1() = default;
-    explicit alt_bn128_g1(int count);
+    jacobian_points() = default;
+    explicit jacobian_points(int count);
 
     void init(int count);
     void init_host(int count);
@@ -25,35 +27,18 @@ struct alt_bn128_g1 {
     void release();
     void release_host();
 
-    cudaError_t copy_from_cpu(const alt_bn128_g1& host, CudaStream stream);
-    cudaError_t copy_from_gpu(const alt_bn128_g1& src, CudaStream stream);
+    cudaError_t copy_from_cpu(const jacobian_points& host, CudaStream stream);
+    cudaError_t copy_from_gpu(const jacobian_points& src, CudaStream stream);
     // Unlike the coordinate arrays, this record is the host side: other's device coordinates, other's counts,
     // are copied into this record's host coordinates.
-    cudaError_t copy_to_cpu(alt_bn128_g1& other, CudaStream stream);
+    cudaError_t copy_to_cpu(jacobian_points& other, CudaStream stream);
     cudaError_t clear(CudaStream stream);
 };
+
+// Points of G1: base-field coordinates.
+using alt_bn128_g1 = jacobian_points<Fp_model>;
 
 // Points of G2: quadratic-extension coordinates.
-struct alt_bn128_g2 {
-    Fp_model2 x;
-    Fp_model2 y;
-    Fp_model2 z;
-
-    alt_bn128_g2() = default;
-    explicit alt_bn128_g2(int count);
-
-    void init(int count);
-    void init_host(int count);
-    void resize(int count);
-    void resize_host(int count);
-    void release();
-    void release_host();
-
-    cudaError_t copy_from_cpu(const alt_bn128_g2& host, CudaStream stream);
-    cudaError_t copy_from_gpu(const alt_bn128_g2& src, CudaStream stream);
-    // This record is the host side, as for alt_bn128_g1::copy_to_cpu.
-    cudaError_t copy_to_cpu(alt_bn128_g2& other, CudaStream stream);
-    cudaError_t clear(CudaStream stream);
-};
+using alt_bn128_g2 = jacobian_points<Fp_model2>;
 
 }  // namespace gpu

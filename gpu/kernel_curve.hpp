@@ -39,6 +39,15 @@ __device__ __forceinline__ void dev_store(const Fp_model& f, int i, const BigInt
     }
 }
 
+__device__ __forceinline__ BigInt256::Point dev_load(const Fp_model2& f, int i) {
+    return BigInt256::Point{dev_load(f.c0, i), dev_load(f.c1, i)};
+}
+
+__device__ __forceinline__ void dev_store(const Fp_model2& f, int i, const BigInt256::Point& v) {
+    dev_store(f.c0, i, v.c0);
+    dev_store(f.c1, i, v.c1);
+}
+
 // Limb `limb` of element i of from into element j of to.
 __device__ __forceinline__ void dev_copy_limb(const Fp_model& from, int i, const Fp_model& to, int j,
                                               int limb) {
@@ -51,24 +60,11 @@ __device__ __forceinline__ void dev_copy_limb(const Fp_model2& from, int i, cons
     dev_copy_limb(from.c1, i, to.c1, j, limb);
 }
 
-// G1: base-field coordinates, the addition of BigInt256::dev_addJacobi.
-struct KernelCurveG1 {
-    typedef mcl_bn128_g1 Points;
-    typedef BigInt256::Ect Value;
-
-    const uint64_t* one;
-    const uint64_t* p;
-    BigInt256::Int256 a;
-    int specialA;
-    uint64_t rp;
-
-    __device__ KernelCurveG1(const Fp_model& one_, const Fp_model& p_, const Fp_model& a_, int specialA_,
-                             uint64_t rp_)
-        : one(dev_words(one_.mont_repr_data, 0)),
-          p(dev_words(p_.mont_repr_data, 0)),
-          a(dev_load(a_, 0)),
-          specialA(specialA_),
-          rp(rp_) {}
+// The members that act on x, then y, then z of a point alike in both groups.
+template <class PointsT, class ValueT>
+struct KernelPoints {
+    typedef PointsT Points;
+    typedef ValueT Value;
 
     __device__ static Value load(const Points& points, int i) {
         return Value{dev_load(points.x, i), dev_load(points.y, i), dev_load(points.z, i)};
@@ -85,6 +81,23 @@ struct KernelCurveG1 {
         dev_copy_limb(from.y, i, to.y, j, limb);
         dev_copy_limb(from.z, i, to.z, j, limb);
     }
+};
+
+// G1: base-field coordinates, the addition of BigInt256::dev_addJacobi.
+struct KernelCurveG1 : KernelPoints<mcl_bn128_g1, BigInt256::Ect> {
+    const uint64_t* one;
+    const uint64_t* p;
+    BigInt256::Int256 a;
+    int specialA;
+    uint64_t rp;
+
+    __device__ KernelCurveG1(const Fp_model& one_, const Fp_model& p_, const Fp_model& a_, int specialA_,
+                             uint64_t rp_)
+        : one(dev_words(one_.mont_repr_data, 0)),
+          p(dev_words(p_.mont_repr_data, 0)),
+          a(dev_load(a_, 0)),
+          specialA(specialA_),
+          rp(rp_) {}
 
     // acc = acc + q: a zero acc takes q as it is, a zero q leaves acc as it is.
     __device__ void add_into(Value& acc, const Value& q) const {
@@ -98,10 +111,7 @@ struct KernelCurveG1 {
 };
 
 // G2: Fp2 coordinates (x.c0, x.c1, y.c0, ...), the addition of BigInt256::dev_addJacobi_g2.
-struct KernelCurveG2 {
-    typedef mcl_bn128_g2 Points;
-    typedef BigInt256::Ect2 Value;
-
+struct KernelCurveG2 : KernelPoints<mcl_bn128_g2, BigInt256::Ect2> {
     const uint64_t* one;
     const uint64_t* p;
     BigInt256::Point a;
@@ -113,35 +123,10 @@ struct KernelCurveG2 {
                              int mode_, uint64_t rp_)
         : one(dev_words(one_.mont_repr_data, 0)),
           p(dev_words(p_.mont_repr_data, 0)),
-          a(BigInt256::Point{dev_load(a_.c0, 0), dev_load(a_.c1, 0)}),
+          a(dev_load(a_, 0)),
           specialA(specialA_),
           mode(mode_),
           rp(rp_) {}
-
-    __device__ static BigInt256::Point load2(const Fp_model2& f, int i) {
-        return BigInt256::Point{dev_load(f.c0, i), dev_load(f.c1, i)};
-    }
-
-    __device__ static void store2(const Fp_model2& f, int i, const BigInt256::Point& v) {
-        dev_store(f.c0, i, v.c0);
-        dev_store(f.c1, i, v.c1);
-    }
-
-    __device__ static Value load(const Points& points, int i) {
-        return Value{load2(points.x, i), load2(points.y, i), load2(points.z, i)};
-    }
-
-    __device__ static void store(const Points& points, int i, const Value& v) {
-        store2(points.x, i, v.x);
-        store2(points.y, i, v.y);
-        store2(points.z, i, v.z);
-    }
-
-    __device__ static void copy_limb(const Points& from, int i, const Points& to, int j, int limb) {
-        dev_copy_limb(from.x, i, to.x, j, limb);
-        dev_copy_limb(from.y, i, to.y, j, limb);
-        dev_copy_limb(from.z, i, to.z, j, limb);
-    }
 
     __device__ void add_into(Value& acc, const Value& q) const {
         if (BigInt256::dev_is_zero(acc)) {

@@ -599,6 +599,20 @@ void reverse(Reverse reverse_kernel, Points in, Points out, int n, int offset, C
     }
 }
 
+// In place on out, len >= 2 entries: each pass adds the upper half onto the lower, (len + 1) / 2 threads of
+// `threads` a block, until one entry holds the sum.
+template <class Points, class A, class Sum>
+void halve_in_place(Sum sum_kernel, int threads, Points out, int len, Fp_model one, Fp_model p, A a,
+                    int specialA_, int mode_, uint64_t rp, CudaStream stream) {
+    int h;
+    do {
+        h = (len + 1) / 2;
+        GPU_LAUNCH(sum_kernel, blocks_for(h, threads), threads, stream)
+        (out, out, h, len, one, p, a, specialA_, mode_, rp);
+        len = h;
+    } while (h != 1);
+}
+
 // First step from data into out, halving len = n / 2 entries and leaving out data[n - 1]; then in place on
 // out until one entry holds the sum.
 template <class Points, class A, class Sum>
@@ -613,13 +627,7 @@ void reduce_sum2(Sum sum_kernel, Points data, Points out, uint32_t n, Fp_model o
     if (n <= 3) {
         return;
     }
-    int h;
-    do {
-        h = (len + 1) / 2;
-        GPU_LAUNCH(sum_kernel, blocks_for(h, kInstanceThreads), kInstanceThreads, stream)
-        (out, out, h, len, one, p, a, specialA_, mode_, rp);
-        len = h;
-    } while (h != 1);
+    halve_in_place(sum_kernel, kInstanceThreads, out, len, one, p, a, specialA_, mode_, rp, stream);
 }
 
 }  // namespace
@@ -667,13 +675,8 @@ void lt_reduce_sum(mcl_bn128_g1 values, Fp_model scalars, mcl_bn128_g1 partial, 
     GPU_LAUNCH(kernel_lt_reduce_sum_pre2, blocks, kDenseThreads, stream)
     (values, scalars, partial, n, length, flags, t_zero, one, p, a, specialA_, mode_, rp);
     if (length > 2) {
-        int h;
-        do {
-            h = (n + 1) / 2;
-            GPU_LAUNCH(kernel_mcl_reduce_sum_new, blocks_for(h, kDenseThreads), kDenseThreads, stream)
-            (partial, partial, h, n, one, p, a, specialA_, mode_, rp);
-            n = h;
-        } while (h != 1);
+        halve_in_place(kernel_mcl_reduce_sum_new, kDenseThreads, partial, n, one, p, a, specialA_, mode_, rp,
+                       stream);
     }
 }
 

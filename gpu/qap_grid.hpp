@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "gpu/cuda_portable.hpp"
+
 namespace gpu {
 
 constexpr int kQapBlockSize = 64;
@@ -12,6 +14,17 @@ constexpr int kQapBlockSize = 64;
 // Blocks of kQapBlockSize threads for `threads` work items; 0 when there is nothing to do.
 inline unsigned qap_grid(int64_t threads) {
     return threads > 0 ? unsigned((threads + kQapBlockSize - 1) / kQapBlockSize) : 0u;
+}
+
+// Queues kernel(args...) on the default stream in the grid qap_grid(threads) gives, or nothing when that grid
+// is empty.
+template <class... Params, class... Args>
+void launch_qap_grid(int64_t threads, void (*kernel)(Params...), Args... args) {
+    const unsigned grid = qap_grid(threads);
+    if (grid == 0) {
+        return;
+    }
+    GPU_LAUNCH(kernel, grid, kQapBlockSize, nullptr)(args...);
 }
 
 }  // namespace gpu

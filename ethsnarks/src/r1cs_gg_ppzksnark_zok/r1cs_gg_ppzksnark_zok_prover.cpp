@@ -77,20 +77,19 @@ template <typename T, bool with_density>
 T run_window_pipeline(const std::vector<T>& points, size_t n, const Config& config, GpuData<T>& data) {
     const auto begin = points.begin();
     const auto end = points.begin() + static_cast<std::ptrdiff_t>(n);
+    // The G1 and G2 drivers take the same arguments of their own group.
+    const auto run = [&](auto driver) {
+        return driver(begin, end, config, data.values, static_cast<const char*>(data.density.ptr),
+                      data.bn_exponents, data.t_zero, data.sorted_values, data.buckets, data.bucket_sums,
+                      data.block_sums, data.block_sums2, static_cast<int*>(data.bucket_counters.ptr),
+                      static_cast<int*>(data.starts.ptr), static_cast<int*>(data.ends.ptr),
+                      static_cast<int*>(data.ids.ptr), static_cast<int*>(data.instance_bucket_ids.ptr),
+                      data.one, data.p, data.a, data.stream);
+    };
     if constexpr (std::is_same<T, G1>::value) {
-        return libff::multi_exp_with_density_gpu_mcl<T, FieldT, with_density>(
-            begin, end, config, data.values, static_cast<const char*>(data.density.ptr), data.bn_exponents,
-            data.t_zero, data.sorted_values, data.buckets, data.bucket_sums, data.block_sums,
-            data.block_sums2, static_cast<int*>(data.bucket_counters.ptr), static_cast<int*>(data.starts.ptr),
-            static_cast<int*>(data.ends.ptr), static_cast<int*>(data.ids.ptr),
-            static_cast<int*>(data.instance_bucket_ids.ptr), data.one, data.p, data.a, data.stream);
+        return run(libff::multi_exp_with_density_gpu_mcl<T, FieldT, with_density>);
     } else {
-        return libff::multi_exp_with_density_gpu_mcl_g2<T, FieldT, with_density>(
-            begin, end, config, data.values, static_cast<const char*>(data.density.ptr), data.bn_exponents,
-            data.t_zero, data.sorted_values, data.buckets, data.bucket_sums, data.block_sums,
-            data.block_sums2, static_cast<int*>(data.bucket_counters.ptr), static_cast<int*>(data.starts.ptr),
-            static_cast<int*>(data.ends.ptr), static_cast<int*>(data.ids.ptr),
-            static_cast<int*>(data.instance_bucket_ids.ptr), data.one, data.p, data.a, data.stream);
+        return run(libff::multi_exp_with_density_gpu_mcl_g2<T, FieldT, with_density>);
     }
 }
 

@@ -93,27 +93,23 @@ size_t bytes_of(int numbers) {
 }  // namespace
 
 void gpu_buffer::resize(int new_n) {
-    if (total_n != 0 && total_n >= new_n) {
-        n = new_n;
-        return;
-    }
-    if (total_n != 0) {
-        gpu_free(ptr);
-    }
-    total_n = n = new_n;
-    gpu_malloc(reinterpret_cast<void**>(&ptr), bytes_of(new_n));
+    grow(new_n, gpu_free, gpu_malloc);
 }
 
 void gpu_buffer::resize_host(int new_n) {
+    grow(new_n, gpu_free_host, gpu_malloc_host);
+}
+
+void gpu_buffer::grow(int new_n, void (*free_storage)(void*), void (*allocate)(void**, size_t)) {
     if (total_n != 0 && total_n >= new_n) {
         n = new_n;
         return;
     }
     if (total_n != 0) {
-        gpu_free_host(ptr);
+        free_storage(ptr);
     }
     total_n = n = new_n;
-    gpu_malloc_host(reinterpret_cast<void**>(&ptr), bytes_of(new_n));
+    allocate(reinterpret_cast<void**>(&ptr), bytes_of(new_n));
 }
 
 // Frees whenever storage exists, also after a resize to zero numbers in use, so that no proof leaks device

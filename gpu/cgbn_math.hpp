@@ -72,6 +72,10 @@ struct gpu_buffer {
     // count 32-bit words between host memory and the start of this storage, which must hold them.
     cudaError_t copy_from_host(const uint32_t* data, uint32_t count, CudaStream stream);
     cudaError_t copy_to_host(uint32_t* data, uint32_t count, CudaStream stream);
+
+  private:
+    // resize and resize_host, each with its own kind of storage.
+    void grow(int new_n, void (*free_storage)(void*), void (*allocate)(void**, size_t));
 };
 
 }  // namespace gpu

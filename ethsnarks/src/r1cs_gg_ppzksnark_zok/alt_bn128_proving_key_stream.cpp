@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "libff/common/checked_stream.hpp"
+#include "libsnark/common/data_structures/sparse_vector_indices.hpp"
 
 namespace libsnark {
 
@@ -20,7 +21,6 @@ using full_key = r1cs_gg_ppzksnark_zok_proving_key<libff::alt_bn128_pp>;
 
 // flag + x + y: G1 65 bytes, G2 129 bytes.
 constexpr size_t kCommitmentBytes = 129 + 65;
-constexpr size_t kIndexLineBytes = 2;
 
 [[noreturn]] void fail(const std::string& what, const std::string& why) {
     throw std::runtime_error("reference-curve proving key, " + what + ": " + why);
@@ -36,10 +36,6 @@ auto in_member(const std::string& what, Body&& body) {
     }
 }
 
-uint64_t read_number(std::istream& in, const std::string& what) {
-    return in_member(what, [&] { return libff::read_decimal_line(in); });
-}
-
 template <class T>
 T read_point(std::istream& in, const std::string& what) {
     return in_member(what, [&] {
@@ -51,28 +47,7 @@ T read_point(std::istream& in, const std::string& what) {
 
 sparse_vector<KC> read_sparse(std::istream& in, const std::string& what) {
     sparse_vector<KC> v;
-    v.domain_size_ = read_number(in, what + " domain size");
-    const uint64_t index_count = read_number(in, what + " index count");
-    if (index_count > v.domain_size_) {
-        fail(what, std::to_string(index_count) + " indices in a domain of " + std::to_string(v.domain_size_));
-    }
-    v.indices.reserve(libff::room_for(in, index_count, kIndexLineBytes));
-    for (uint64_t i = 0; i < index_count; ++i) {
-        const uint64_t index = read_number(in, what + " index " + std::to_string(i));
-        if (index >= v.domain_size_) {
-            fail(what, "index " + std::to_string(index) + " is not below the domain size " +
-                           std::to_string(v.domain_size_));
-        }
-        if (!v.indices.empty() && index <= v.indices.back()) {
-            fail(what, "index " + std::to_string(index) + " does not follow " +
-                           std::to_string(v.indices.back()) + " in increasing order");
-        }
-        v.indices.push_back(index);
-    }
-    const uint64_t value_count = read_number(in, what + " value count");
-    if (value_count != index_count) {
-        fail(what, std::to_string(value_count) + " values for " + std::to_string(index_count) + " indices");
-    }
+    const uint64_t value_count = read_sparse_indices(in, v, what, fail);
     v.values.reserve(libff::room_for(in, value_count, kCommitmentBytes));
     for (uint64_t i = 0; i < value_count; ++i) {
         const std::string record =

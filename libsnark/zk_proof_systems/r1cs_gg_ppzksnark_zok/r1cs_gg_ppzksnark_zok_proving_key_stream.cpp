@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "libff/common/checked_stream.hpp"
+#include "libsnark/common/data_structures/sparse_vector_indices.hpp"
 
 namespace libsnark {
 
@@ -81,8 +82,6 @@ template <>
 constexpr size_t kRecordBytes<mcl_bn128_G2> = 193;
 template <>
 constexpr size_t kRecordBytes<KC> = 290;
-// The shortest index line: one digit and its line end.
-constexpr size_t kIndexLineBytes = 2;
 
 template <class T>
 void read_records(std::istream& in, uint64_t count, std::vector<T>& out, const std::string& what) {
@@ -119,33 +118,7 @@ void write_sparse(std::ostream& out, const sparse_vector<T>& v) {
 template <class T>
 sparse_vector<T> read_sparse(std::istream& in, const std::string& what) {
     sparse_vector<T> v;
-    v.domain_size_ = read_number(in, what + " domain size");
-    const uint64_t index_count = read_number(in, what + " index count");
-    if (index_count > v.domain_size_) {
-        fail(what, std::to_string(index_count) + " indices in a domain of " + std::to_string(v.domain_size_));
-    }
-    v.indices.reserve(libff::room_for(in, index_count, kIndexLineBytes));
-    for (uint64_t i = 0; i < index_count; ++i) {
-        uint64_t index = 0;
-        try {
-            index = libff::read_decimal_line(in);
-        } catch (const std::runtime_error& e) {
-            fail(what + " index " + std::to_string(i), e.what());
-        }
-        if (index >= v.domain_size_) {
-            fail(what, "index " + std::to_string(index) + " is not below the domain size " +
-                           std::to_string(v.domain_size_));
-        }
-        if (!v.indices.empty() && index <= v.indices.back()) {
-            fail(what, "index " + std::to_string(index) + " does not follow " +
-                           std::to_string(v.indices.back()) + " in increasing order");
-        }
-        v.indices.push_back(index);
-    }
-    const uint64_t value_count = read_number(in, what + " value count");
-    if (value_count != index_count) {
-        fail(what, std::to_string(value_count) + " values for " + std::to_string(index_count) + " indices");
-    }
+    const uint64_t value_count = read_sparse_indices(in, v, what, fail);
     read_records(in, value_count, v.values, what);
     return v;
 }

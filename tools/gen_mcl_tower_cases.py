@@ -16,48 +16,7 @@ c0.c1.c0, ..., c1.c2.c1), each in decimal.
 
 import random
 
-Q = 21888242871839275222246405745257275088696311157297823662689037894645226208583
-R = 21888242871839275222246405745257275088548364400416034343698204186575808495617
-Z = 4965661367192848881
-
-# Reduction rule W^12 = 18 W^6 - 82.
-def f12_mul(a, b):
-    t = [0] * 23
-    for i, x in enumerate(a):
-        if x:
-            for j, y in enumerate(b):
-                t[i + j] += x * y
-    for k in range(22, 11, -1):
-        c = t[k]
-        if c:
-            t[k - 6] += 18 * c
-            t[k - 12] -= 82 * c
-    return [x % Q for x in t[:12]]
-
-
-def f12_one():
-    return [1] + [0] * 11
-
-
-def f12_pow(a, e):
-    result = f12_one()
-    for bit in bin(e)[2:]:
-        result = f12_mul(result, result)
-        if bit == "1":
-            result = f12_mul(result, a)
-    return result
-
-
-def f12_inv(a):
-    return f12_pow(a, Q**12 - 2)
-
-
-def f12_add(a, b):
-    return [(x + y) % Q for x, y in zip(a, b)]
-
-
-def f12_sub(a, b):
-    return [(x - y) % Q for x, y in zip(a, b)]
+from bn254_fq12 import Q, R, Z, f12_add, f12_inv, f12_mul, f12_one, f12_pow, f12_sub
 
 
 def f12_scalar(c):

@@ -47,6 +47,7 @@ class Poseidon_gadget_T final : public libsnark::gadget<FieldT>, public libsnark
   public:
     using MasterT =
         Master_Poseidon_gadget_T<param_t, param_c, param_F, param_P, nInputs, nOutputs, constrainOutputs>;
+    static constexpr unsigned num_inputs = nInputs;
 
     const MasterT* const master;
     const VariableArrayT inputs;

@@ -13,21 +13,23 @@ namespace {
 
 // Integers and booleans go through the JSON library, which also raises its type error for every other
 // kind of value. Floating-point values are truncated and wrapped here, because a direct cast of a value
-// outside the 32-bit range would be undefined.
+// outside the 32-bit range would be undefined. A negative number is refused rather than wrapped into a
+// huge setting.
 uint32_t to_u32(const nlohmann::json& v, const char* key) {
+    if (v.is_number_float() && !std::isfinite(v.get<double>())) {
+        throw std::invalid_argument(std::string("config: \"") + key + "\" is not a finite number");
+    }
+    const bool negative = v.is_number_float()
+                              ? v.get<double>() < 0
+                              : v.is_number_integer() && !v.is_number_unsigned() && v.get<int64_t>() < 0;
+    if (negative) {
+        throw std::out_of_range(std::string("config: \"") + key + "\" must not be negative, got " + v.dump());
+    }
     if (!v.is_number_float()) {
         return v.get<uint32_t>();
     }
-    const double x = v.get<double>();
-    if (!std::isfinite(x)) {
-        throw std::invalid_argument(std::string("config: \"") + key + "\" is not a finite number");
-    }
     constexpr double two32 = 4294967296.0;
-    double wrapped = std::fmod(std::trunc(x), two32);
-    if (wrapped < 0) {
-        wrapped += two32;
-    }
-    return static_cast<uint32_t>(wrapped);
+    return static_cast<uint32_t>(std::fmod(std::trunc(v.get<double>()), two32));
 }
 
 void read_u32(const nlohmann::json& j, const char* key, uint32_t& field) {

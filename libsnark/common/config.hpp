@@ -42,12 +42,14 @@ struct Config {
 /// "swapAB", "multi_exp_c", "multi_exp_prefetch_locality", "prefetch_stride", "multi_exp_look_ahead" in
 /// this order; absent keys keep their fields, `device` is never read, and a `j` that is not an object
 /// changes nothing. Unsigned fields (and the elements of "radixes", which replace the list) take any
-/// number or a boolean: integers wrap modulo 2^32, floating-point values are truncated toward zero and
-/// then wrapped, true is 1. "smt" and "swapAB" take only booleans, "fft" only a string.
+/// number that is not negative, or a boolean: integers wrap modulo 2^32, floating-point values are
+/// truncated toward zero and then wrapped, true is 1. "smt" and "swapAB" take only booleans, "fft" only a
+/// string.
 /// Failure: a value of another type throws the JSON library's type error 302 ("type must be number, but
 /// is ...", "type must be boolean, but is ...", "type must be string, but is ...", "type must be array,
-/// but is ..."); a non-finite floating-point value throws std::invalid_argument. Keys visited before the
-/// failing one keep their new values.
+/// but is ..."); a negative number throws std::out_of_range ("config: \"key\" must not be negative, got
+/// -1"); a non-finite floating-point value throws std::invalid_argument. Keys visited before the failing
+/// one keep their new values; "radixes" is replaced only when every element is accepted.
 void from_json(const nlohmann::json& j, Config& config);
 
 }  // namespace libsnark

@@ -68,9 +68,9 @@ TEST(ConfigFromJson, UnsignedConversions) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {"true", 1},           {"false", 0},        {"12.9", 12},      {"-0.9", 0},
-        {"-1", 4294967295u},   {"4294967296", 0},   {"4294967298", 2}, {"-4294967297", 4294967295u},
-        {"-1.5", 4294967295u}, {"4294967297.7", 1}, {"1e30", 0},       {"18446744073709551615", 4294967295u},
+        {"true", 1},         {"false", 0},      {"12.9", 12},
+        {"-0.0", 0},         {"4294967296", 0}, {"4294967298", 2},
+        {"4294967297.7", 1}, {"1e30", 0},       {"18446744073709551615", 4294967295u},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.value);
@@ -128,6 +128,27 @@ TEST(ConfigFromJson, KeysBeforeAFailureKeepTheirNewValues) {
     EXPECT_EQ(c.fft, "x");
     EXPECT_TRUE(c.swapAB);
     EXPECT_EQ(c.multi_exp_c, 0u);
+}
+
+// A negative count must not become a huge setting; the field and the list keep their values.
+TEST(ConfigFromJson, NegativeNumbersAreRefused) {
+    for (const char* value : {"-1", "-0.9", "-1.5", "-4294967297", "-9223372036854775808"}) {
+        SCOPED_TRACE(value);
+        for (const std::string& text : {std::string(R"({"multi_exp_c": )") + value + "}",
+                                        std::string(R"({"radixes": [2, )") + value + "]}"}) {
+            Config c;
+            c.radixes = {8};
+            try {
+                libsnark::from_json(json::parse(text), c);
+                ADD_FAILURE() << "no exception for " << text;
+            } catch (const std::out_of_range& e) {
+                EXPECT_NE(std::string(e.what()).find("must not be negative, got -"), std::string::npos)
+                    << e.what();
+            }
+            EXPECT_EQ(c.multi_exp_c, 0u);
+            EXPECT_EQ(c.radixes, std::vector<uint32_t>{8});
+        }
+    }
 }
 
 TEST(ConfigFromJson, NonFiniteNumbersAreRefused) {

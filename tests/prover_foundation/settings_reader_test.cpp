@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <vector>
-
-#include <omp.h>
 
 #include "prover/config.hpp"
 #include "prover/utils.hpp"
@@ -67,15 +63,8 @@ TEST(LoadJson, MissingFileGivesNullAndAnErrorLine) {
 }
 
 TEST(LoadConfig, PresentKeysReplaceTheirDefaults) {
-    struct Expected {
-        uint32_t num_threads = static_cast<uint32_t>(omp_get_max_threads());
-        bool smt = false;
-        std::string fft = "recursive";
-        std::vector<uint32_t> radixes;
-        bool swapAB = true;
-        uint32_t multi_exp_c = 0;
-        uint32_t prefetch_stride = 128;
-    };
+    // The built-in settings are those of a default-constructed record (their values are tested with it).
+    using Expected = libsnark::Config;
     auto with = [](auto change) {
         Expected e;
         change(e);
@@ -96,7 +85,8 @@ TEST(LoadConfig, PresentKeysReplaceTheirDefaults) {
         {"device", R"({"device": 3, "unknown": "x"})", Expected{}},
         {"full",
          R"({"num_threads": 3, "smt": true, "fft": "f", "radixes": [4, 2], "swapAB": false,
-             "multi_exp_c": 12, "prefetch_stride": 64})",
+             "multi_exp_c": 12, "multi_exp_prefetch_locality": 1, "prefetch_stride": 64,
+             "multi_exp_look_ahead": 2})",
          with([](Expected& e) {
              e.num_threads = 3;
              e.smt = true;
@@ -104,7 +94,9 @@ TEST(LoadConfig, PresentKeysReplaceTheirDefaults) {
              e.radixes = {4, 2};
              e.swapAB = false;
              e.multi_exp_c = 12;
+             e.multi_exp_prefetch_locality = 1;
              e.prefetch_stride = 64;
+             e.multi_exp_look_ahead = 2;
          })},
     };
     for (const auto& c : cases) {
@@ -117,9 +109,9 @@ TEST(LoadConfig, PresentKeysReplaceTheirDefaults) {
         EXPECT_EQ(config.radixes, c.expected.radixes);
         EXPECT_EQ(config.swapAB, c.expected.swapAB);
         EXPECT_EQ(config.multi_exp_c, c.expected.multi_exp_c);
-        EXPECT_EQ(config.multi_exp_prefetch_locality, 0u);
+        EXPECT_EQ(config.multi_exp_prefetch_locality, c.expected.multi_exp_prefetch_locality);
         EXPECT_EQ(config.prefetch_stride, c.expected.prefetch_stride);
-        EXPECT_EQ(config.multi_exp_look_ahead, 1u);
+        EXPECT_EQ(config.multi_exp_look_ahead, c.expected.multi_exp_look_ahead);
         EXPECT_EQ(config.device, 0);
         EXPECT_EQ(log.text().find("Cannot open json file: ") != std::string::npos, !c.content.has_value());
     }

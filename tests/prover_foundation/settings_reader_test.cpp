@@ -14,9 +14,11 @@ namespace {
 
 using nlohmann::json;
 
-// A file of the test's temporary directory holding `content`, or no file at all.
+// A file of the temporary directory holding `content`, or no file at all. The name carries the test's
+// name, since CTest runs the tests of this suite in parallel processes.
 std::string settings_file(const std::string& name, const std::optional<std::string>& content) {
-    const std::string path = ::testing::TempDir() + "prover_settings_" + name;
+    const std::string path = ::testing::TempDir() + "prover_settings_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
     std::remove(path.c_str());
     if (content) {
         std::ofstream(path, std::ios::binary) << *content;

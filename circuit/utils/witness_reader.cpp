@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "circuit/utils/json_path.hpp"
 #include "circuit/utils/witness_defaults.hpp"
@@ -235,7 +235,8 @@ std::vector<UniversalTransaction> readTransactions(const json& value, const Json
     if (list == nullptr) {
         return transactions;
     }
-    transactions.reserve(list->size());
+    // No reserve from the element count: a long list of junk would claim memory for full slots before
+    // its first element fails.
     for (std::size_t i = 0; i < list->size(); ++i) {
         transactions.push_back(readTransaction((*list)[i], at.element(i)));
     }

@@ -1,8 +1,10 @@
 #include "circuit/utils/witness_values.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "circuit/utils/witness_error.hpp"
 #include "libff/algebra/fields/bigint.hpp"
@@ -61,6 +63,7 @@ libff::mcl_bn128_Fr readDecimal(const json& value, const JsonPath& at) {
         try {
             return libff::mcl_bn128_Fr(libff::bigint<4>(text.c_str()));
         } catch (const std::invalid_argument&) {
+            // Reported below, with the key.
         }
     }
     throw WitnessError(at, "expected a decimal number below 2^256, got " + quotePrefix(text));

@@ -3,7 +3,9 @@
 
 Writes the C++ table header tests/witness/witness_cases.hpp (or the path given as the only argument):
 decimal-string field encodings (reduced modulo r), signed 64-bit number encodings (x, or r - |x| for
-x < 0), and the texts of values the reader must reject for their size.
+x < 0), and the texts of values the reader must reject for their size:
+
+    python3 tools/gen_witness_cases.py && clang-format -i tests/witness/witness_cases.hpp
 """
 
 import sys

@@ -27,50 +27,61 @@ std::string read_error(const json& witness) {
     return "no error";
 }
 
+// The default payloads as the fixed texts give them, with the address each slot replaces.
+json default_transfer(const std::string& to_address) {
+    return {{"account_id", 0},
+            {"to_account_id", 2},
+            {"to_address", to_address},
+            {"token_id", 0},
+            {"amount", "0"},
+            {"fee_token_id", 0},
+            {"fee", "0"},
+            {"max_fee", "0"},
+            {"valid_until", 4294967295},
+            {"put_address_in_da", false},
+            {"cond_type", 0}};
+}
+
+json default_withdrawal() {
+    return {{"account_id", 0},           {"token_id", 0},  {"amount", "0"},
+            {"fee_token_id", 0},         {"fee", "0"},     {"onchain_data_hash", "0"},
+            {"valid_until", 4294967295}, {"max_fee", "0"}, {"cond_type", 0}};
+}
+
+json default_deposit(const std::string& to_address) {
+    return {{"to_address", to_address}, {"account_id", 0}, {"token_id", 0}, {"amount", "0"}};
+}
+
+json default_pubkey_update(const std::string& address) {
+    return {{"address", address},  {"account_id", 0},           {"public_key_x", "0"},
+            {"public_key_y", "0"}, {"fee_token_id", 0},         {"fee", "0"},
+            {"max_fee", "0"},      {"valid_until", 4294967295}, {"cond_type", 0}};
+}
+
 // The payloads a slot's type does not use: the defaults, with the sender's current address as the
 // deposit's and the public-key update's address and the recipient's as the transfer's destination.
 void expect_default_payloads(const pelm::UniversalTransaction& t) {
     const std::string sender = dec(t.witness.account_update_from.account_before.address);
     const std::string recipient = dec(t.witness.account_update_to.account_before.address);
     if (t.type != TransactionType::Transfer) {
-        expect_transfer(t.transfer, {{"account_id", 0},
-                                     {"to_account_id", 2},
-                                     {"to_address", recipient},
-                                     {"token_id", 0},
-                                     {"amount", "0"},
-                                     {"fee_token_id", 0},
-                                     {"fee", "0"},
-                                     {"max_fee", "0"},
-                                     {"valid_until", 4294967295},
-                                     {"put_address_in_da", false},
-                                     {"cond_type", 0}});
+        expect_transfer(t.transfer, default_transfer(recipient));
     }
     if (t.type != TransactionType::Withdraw) {
-        expect_withdrawal(t.withdrawal, {{"account_id", 0},
-                                         {"token_id", 0},
-                                         {"amount", "0"},
-                                         {"fee_token_id", 0},
-                                         {"fee", "0"},
-                                         {"onchain_data_hash", "0"},
-                                         {"valid_until", 4294967295},
-                                         {"max_fee", "0"},
-                                         {"cond_type", 0}});
+        expect_withdrawal(t.withdrawal, default_withdrawal());
     }
     if (t.type != TransactionType::Deposit) {
-        expect_deposit(t.deposit,
-                       {{"to_address", sender}, {"account_id", 0}, {"token_id", 0}, {"amount", "0"}});
+        expect_deposit(t.deposit, default_deposit(sender));
     }
     if (t.type != TransactionType::PubkeyUpdate) {
-        expect_pubkey_update(t.pubkeyUpdate, {{"address", sender},
-                                              {"account_id", 0},
-                                              {"public_key_x", "0"},
-                                              {"public_key_y", "0"},
-                                              {"fee_token_id", 0},
-                                              {"fee", "0"},
-                                              {"max_fee", "0"},
-                                              {"valid_until", 4294967295},
-                                              {"cond_type", 0}});
+        expect_pubkey_update(t.pubkeyUpdate, default_pubkey_update(sender));
     }
+}
+
+TEST(WitnessReader, DefaultObjectsHoldTheirFixedValues) {
+    expect_transfer(pelm::dummyTransfer.get<pelm::Transfer>(), default_transfer("2"));
+    expect_withdrawal(pelm::dummyWithdraw.get<pelm::Withdrawal>(), default_withdrawal());
+    expect_deposit(pelm::dummyDeposit.get<pelm::Deposit>(), default_deposit("0"));
+    expect_pubkey_update(pelm::dummyPubkeyUpdate.get<pelm::PubkeyUpdate>(), default_pubkey_update("0"));
 }
 
 TEST(WitnessReader, ReadsEveryRecordOfEveryTransactionType) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "circuit/utils/block_witness_error.hpp"
 #include "circuit/utils/json_path.hpp"
 #include "circuit/utils/witness_defaults.hpp"
-#include "circuit/utils/witness_error.hpp"
 #include "circuit/utils/witness_values.hpp"
 
 namespace pelm {
@@ -42,7 +42,7 @@ Proof readProof(const json& value, const JsonPath& at, std::optional<std::size_t
     const json* list = listOrEmpty(value, at);
     const std::size_t count = list == nullptr ? 0 : list->size();
     if (siblings && count != *siblings) {
-        throw WitnessError(
+        throw BlockWitnessError(
             at, "expected " + std::to_string(*siblings) + " siblings, got " + std::to_string(count));
     }
     Proof proof;
@@ -224,7 +224,7 @@ UniversalTransaction readTransaction(const json& j, const JsonPath& at) {
         out.type = TransactionType::PubkeyUpdate;
         out.pubkeyUpdate = field(j, at, "tx", readPubkeyUpdate);
     } else {
-        throw WitnessError(typePath, "unknown transaction type " + quotePrefix(type));
+        throw BlockWitnessError(typePath, "unknown transaction type " + quotePrefix(type));
     }
     return out;
 }

@@ -8,7 +8,7 @@
 namespace pelm {
 
 // Readers of the block witness JSON. Keys are read in a fixed order and the first failure stops the
-// reading with WitnessError (witness_error.hpp), whose text names the key with its path; keys not listed
+// reading with BlockWitnessError (witness_error.hpp), whose text names the key with its path; keys not listed
 // are ignored. Encodings, fixed per key (witness_values.hpp): roots, keys, addresses, amounts, fees and
 // proof siblings are decimal strings; ids, nonces, "valid_until", "cond_type" and
 // "num_conditional_transaction_after" are signed 64-bit JSON integers; "put_address_in_da" is a boolean;

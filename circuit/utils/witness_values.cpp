@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "circuit/utils/witness_error.hpp"
+#include "circuit/utils/block_witness_error.hpp"
 #include "libff/algebra/fields/bigint.hpp"
 
 namespace pelm {
@@ -36,7 +36,7 @@ std::string describe(const json& value) {
 }  // namespace
 
 void failExpected(const JsonPath& at, const char* expected, const json& value) {
-    throw WitnessError(at, std::string("expected ") + expected + ", got " + describe(value));
+    throw BlockWitnessError(at, std::string("expected ") + expected + ", got " + describe(value));
 }
 
 void requireObject(const json& value, const JsonPath& at) {
@@ -48,7 +48,7 @@ void requireObject(const json& value, const JsonPath& at) {
 const json& member(const json& object, const JsonPath& at) {
     const auto it = object.find(at.name());
     if (it == object.end()) {
-        throw WitnessError(at, "key is missing");
+        throw BlockWitnessError(at, "key is missing");
     }
     return *it;
 }
@@ -66,13 +66,13 @@ libff::mcl_bn128_Fr readDecimal(const json& value, const JsonPath& at) {
             // Reported below, with the key.
         }
     }
-    throw WitnessError(at, "expected a decimal number below 2^256, got " + quotePrefix(text));
+    throw BlockWitnessError(at, "expected a decimal number below 2^256, got " + quotePrefix(text));
 }
 
 libff::mcl_bn128_Fr readNumber(const json& value, const JsonPath& at) {
     if (value.is_number_unsigned() &&
         value.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-        throw WitnessError(at, "integer out of the signed 64-bit range: " + value.dump());
+        throw BlockWitnessError(at, "integer out of the signed 64-bit range: " + value.dump());
     }
     if (!value.is_number_integer()) {
         failExpected(at, "an integer", value);

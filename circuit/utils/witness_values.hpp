@@ -11,10 +11,10 @@
 namespace pelm {
 
 // The value encodings of a block witness. A witness comes from outside, so each reader takes exactly its
-// own JSON kind and either returns the value written or throws WitnessError naming `at`; nothing is
+// own JSON kind and either returns the value written or throws BlockWitnessError naming `at`; nothing is
 // converted, truncated or guessed. Field results need the curve set-up. Pure; any thread.
 
-/// Throws WitnessError at `at`: "expected " + `expected` + ", got " + the JSON kind of `value`, with
+/// Throws BlockWitnessError at `at`: "expected " + `expected` + ", got " + the JSON kind of `value`, with
 /// `value` itself when it is a scalar (strings as quotePrefix gives them).
 [[noreturn]] void failExpected(const JsonPath& at, const char* expected, const nlohmann::json& value);
 

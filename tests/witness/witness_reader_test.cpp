@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "circuit/utils/block_witness_error.hpp"
 #include "circuit/utils/witness_defaults.hpp"
-#include "circuit/utils/witness_error.hpp"
 #include "circuit/utils/witness_reader.hpp"
 #include "tests/witness/witness_fixture.hpp"
 
 namespace pelm_test {
 namespace {
 
+using pelm::BlockWitnessError;
 using pelm::TransactionType;
-using pelm::WitnessError;
 
 const char* const dummy_rx = "5299619240641551281634865583518297030282874472190772894086521144482721001553";
 const char* const dummy_ry = "16950150798460657717958625567821834550301663161624707787222815936182638968203";
@@ -21,7 +21,7 @@ const char* const dummy_ry = "16950150798460657717958625567821834550301663161624
 std::string read_error(const json& witness) {
     try {
         pelm::readBlock(witness);
-    } catch (const WitnessError& e) {
+    } catch (const BlockWitnessError& e) {
         return e.what();
     }
     return "no error";
@@ -193,7 +193,7 @@ TEST(WitnessReader, FailedRecordReadLeavesTheRecordUnchanged) {
     try {
         pelm::from_json(bad, transfer);
         ADD_FAILURE() << "a transfer without \"cond_type\" was read";
-    } catch (const WitnessError& e) {
+    } catch (const BlockWitnessError& e) {
         EXPECT_STREQ(e.what(), "witness key \"cond_type\": key is missing");
     }
     expect_transfer(transfer, good);
@@ -204,7 +204,7 @@ TEST(WitnessReader, FailedRecordReadLeavesTheRecordUnchanged) {
     try {
         pelm::from_json(shortProof, update);
         ADD_FAILURE() << "an account proof of 47 siblings was read";
-    } catch (const WitnessError& e) {
+    } catch (const BlockWitnessError& e) {
         EXPECT_STREQ(e.what(), "witness key \"proof\": expected 48 siblings, got 47");
     }
     EXPECT_TRUE(update.proof.data.empty());

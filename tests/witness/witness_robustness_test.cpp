@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "circuit/utils/witness_error.hpp"
+#include "circuit/utils/block_witness_error.hpp"
 #include "circuit/utils/witness_reader.hpp"
 #include "tests/witness/witness_fixture.hpp"
 
 namespace pelm_test {
 namespace {
 
-using pelm::WitnessError;
+using pelm::BlockWitnessError;
 
 // One value inside a witness: where it is, for changing it, and the path the reader reports for it.
 struct Node {
@@ -58,7 +58,7 @@ TEST(WitnessRobustness, EveryMissingKeyIsNamedWithItsPath) {
         try {
             pelm::readBlock(witness);
             ADD_FAILURE() << "read without " << node.path;
-        } catch (const WitnessError& e) {
+        } catch (const BlockWitnessError& e) {
             EXPECT_EQ(e.what(), "witness key \"" + node.path + "\": key is missing");
         }
     }
@@ -97,7 +97,7 @@ TEST(WitnessRobustness, EveryValueSwappedForAnotherKindReadsOrNamesItsKey) {
             try {
                 pelm::readBlock(witness);
                 ++reads;
-            } catch (const WitnessError& e) {
+            } catch (const BlockWitnessError& e) {
                 ++failures;
                 const std::string prefix = "witness key \"" + node.path;
                 const std::string what = e.what();
@@ -120,7 +120,7 @@ TEST(WitnessRobustness, EveryTruncationReadsOrThrows) {
             pelm::readBlock(json::parse(text.substr(0, length)));
             ++reads;
         } catch (const json::parse_error&) {
-        } catch (const WitnessError&) {
+        } catch (const BlockWitnessError&) {
         }
     }
     EXPECT_EQ(reads, 1u);

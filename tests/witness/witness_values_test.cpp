@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "circuit/utils/witness_error.hpp"
+#include "circuit/utils/block_witness_error.hpp"
 #include "circuit/utils/witness_values.hpp"
 #include "tests/witness/witness_cases.hpp"
 #include "tests/witness/witness_fixture.hpp"
@@ -10,8 +10,8 @@
 namespace pelm_test {
 namespace {
 
+using pelm::BlockWitnessError;
 using pelm::JsonPath;
-using pelm::WitnessError;
 
 using Reader = FieldT (*)(const json&, const JsonPath&);
 
@@ -20,7 +20,7 @@ std::string error_of(Reader read, const json& value) {
     const JsonPath root;
     try {
         read(value, root.key("k"));
-    } catch (const WitnessError& e) {
+    } catch (const BlockWitnessError& e) {
         return e.what();
     }
     return "no error";
@@ -147,13 +147,13 @@ TEST(WitnessValues, ObjectsAndMembers) {
     try {
         pelm::member(object, root.key("b"));
         ADD_FAILURE() << "a missing key was read";
-    } catch (const WitnessError& e) {
+    } catch (const BlockWitnessError& e) {
         EXPECT_STREQ(e.what(), "witness key \"b\": key is missing");
     }
     try {
         pelm::requireObject(json::array(), root);
         ADD_FAILURE() << "an array was taken for an object";
-    } catch (const WitnessError& e) {
+    } catch (const BlockWitnessError& e) {
         EXPECT_STREQ(e.what(), "witness: expected an object, got array");
     }
 }

@@ -1,4 +1,4 @@
-#include "circuit/utils/witness_error.hpp"
+#include "circuit/utils/block_witness_error.hpp"
 
 namespace pelm {
 
@@ -13,7 +13,7 @@ std::string message(const JsonPath& at, const std::string& reason) {
 
 }  // namespace
 
-WitnessError::WitnessError(const JsonPath& at, const std::string& reason)
+BlockWitnessError::BlockWitnessError(const JsonPath& at, const std::string& reason)
     : std::invalid_argument(message(at, reason)) {}
 
 }  // namespace pelm

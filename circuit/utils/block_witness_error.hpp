@@ -1,5 +1,5 @@
-#ifndef CIRCUIT_UTILS_WITNESS_ERROR_HPP_
-#define CIRCUIT_UTILS_WITNESS_ERROR_HPP_
+#ifndef CIRCUIT_UTILS_BLOCK_WITNESS_ERROR_HPP_
+#define CIRCUIT_UTILS_BLOCK_WITNESS_ERROR_HPP_
 
 #include <stdexcept>
 #include <string>
@@ -11,11 +11,11 @@ namespace pelm {
 /// A block witness that cannot be read exactly as written. The text names where the reader stopped,
 /// `witness key "tx_witness[3].witness.signature_from": key is missing`, or `witness: ...` for the
 /// document itself, and quotes input only as a short prefix. It fails that job alone.
-class WitnessError : public std::invalid_argument {
+class BlockWitnessError : public std::invalid_argument {
   public:
-    WitnessError(const JsonPath& at, const std::string& reason);
+    BlockWitnessError(const JsonPath& at, const std::string& reason);
 };
 
 }  // namespace pelm
 
-#endif  // CIRCUIT_UTILS_WITNESS_ERROR_HPP_
+#endif  // CIRCUIT_UTILS_BLOCK_WITNESS_ERROR_HPP_

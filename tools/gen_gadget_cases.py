@@ -63,6 +63,19 @@ def main():
     comparison_cases()
     print("// (r + 1) / 2 = inverse of 2: %d" % ((R + 1) // 2))
     print("// ones in r - 1: %d" % bin(R - 1).count("1"))
+    strict_comparison_layout()
+
+
+def strict_comparison_layout():
+    """The comparison of a strict decomposition with r - 1, walked from bit 253 down: one product per 1 bit
+    below the top, one zero check per run of 0 bits."""
+    bits = bin(R - 1)[2:]
+    assert len(bits) == 254
+    runs = [run for run in bits[1:].split("1") if run]
+    print("// r - 1, most significant bit first: %s ... %s" % (bits[:10], bits[-32:]))
+    print("// products: %d, zero runs: %d, first run: %d bits, last run: %d bits"
+          % (bits[1:].count("1"), len(runs), len(runs[0]), len(runs[-1])))
+    print("// 2^254 - r (values below it also pack from y + r): %d" % (2**254 - R))
 
 
 if __name__ == "__main__":

@@ -46,6 +46,12 @@ VariableArrayT make_var_array(ProtoboardT& pb, size_t n, const std::string& anno
     return array;
 }
 
+VariableT make_variable(ProtoboardT& pb, const std::string& annotation) {
+    VariableT variable;
+    variable.allocate(pb, annotation);
+    return variable;
+}
+
 VariableArrayT VariableArray_from_bits(ProtoboardT& pb, const std::vector<bool>& bits,
                                        const std::string& annotation) {
     VariableArrayT array = make_var_array(pb, bits.size(), annotation);

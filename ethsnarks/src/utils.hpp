@@ -25,6 +25,10 @@ FieldT lc_val(const ProtoboardT& pb, const libsnark::linear_combination<FieldT>&
 /// n fresh variables in index order, each with value 0. The annotation is ignored.
 VariableArrayT make_var_array(ProtoboardT& pb, size_t n, const std::string& annotation);
 
+/// One fresh variable with value 0, for allocation in constructor initialiser lists. The annotation is
+/// ignored.
+VariableT make_variable(ProtoboardT& pb, const std::string& annotation);
+
 /// bits.size() fresh variables holding the given bits as values; no constraint is added.
 VariableArrayT VariableArray_from_bits(ProtoboardT& pb, const std::vector<bool>& bits,
                                        const std::string& annotation);

@@ -1,0 +1,44 @@
+#include "circuit/utils/float_encoding.hpp"
+
+#include <cstddef>
+
+#include "kestro/utils/failure.hpp"
+
+namespace pelm {
+
+uint32_t toFloat(BigInt value, const FloatEncoding& encoding) {
+    const long long base = encoding.exponentBase;
+    const long long maxExponent = (1LL << encoding.numBitsExponent) - 1;
+    BigInt maxPower = 1;
+    for (long long i = 0; i < maxExponent; ++i) {
+        maxPower *= base;
+    }
+    const long long maxMantissa = (1LL << encoding.numBitsMantissa) - 1;
+    const BigInt maxValue = maxPower * maxMantissa;
+    VALIDATE_OP(value, <=, maxValue);
+    VALIDATE_OP(value, >=, 0);
+
+    BigInt r = value / maxMantissa;
+    BigInt multiplier = 1;
+    long long exponent = 0;
+    while (r >= base || multiplier * maxMantissa < value) {
+        r = r / base;
+        exponent += 1;
+        multiplier *= base;
+    }
+    const BigInt mantissa = value / multiplier;
+    VALIDATE_OP(exponent, <=, maxExponent);
+    VALIDATE_OP(mantissa, <=, maxMantissa);
+    return static_cast<uint32_t>((exponent << encoding.numBitsMantissa) + mantissa.to_long());
+}
+
+uint32_t toFloat(FieldT value, const FloatEncoding& encoding) {
+    const auto canonical = value.as_bigint();
+    BigInt integer;
+    for (size_t i = canonical.num_bits(); i-- > 0;) {
+        integer = integer * 2LL + (canonical.test_bit(i) ? 1LL : 0LL);
+    }
+    return toFloat(integer, encoding);
+}
+
+}  // namespace pelm

@@ -1,0 +1,116 @@
+#ifndef PROVER_BLOCK_POOL_HPP_
+#define PROVER_BLOCK_POOL_HPP_
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "libsnark/common/config.hpp"
+#include "prover/block_prover.hpp"
+#include "prover/circuit_factory.hpp"
+#include "prover/engine_keys.hpp"
+#include "prover/mode.hpp"
+#include "prover/proof_task.hpp"
+
+namespace pelm {
+
+/// Serves every proof of one block size: owns the Groth16 keys of that size (files under the option
+/// `key-dir`, generated once with `init-key`) and, in Mode::PROVE, one BlockProver per CUDA device. Each
+/// task takes a free prover (the most recently returned first), proves on the calling thread outside the
+/// pool's lock and gives the prover back; tasks beyond the number of provers wait for one.
+///
+/// Thread-safe: any number of threads may call process, get_prover, free_prover, resize and
+/// collect_status at once. Neither copied nor moved.
+class BlockPool {
+  public:
+    /// Builds the pool. Creates the key directory (mode 0750) when it is missing. Mode::PROVE: looks for
+    /// the proving-key file first (missing without `init-key`: the failed check "proving key file: " +
+    /// path + " not exist.", thrown as std::logic_error, before any prover is built), builds one prover
+    /// per CUDA device with `make_circuit` and the prover settings `settings`, generates the keys when the
+    /// file is missing, then loads both keys. Mode::VERIFY: loads the verification key only. With no CUDA
+    /// device the pool has no prover: existing keys still load, key generation fails. Throws what the key
+    /// steps throw (std::runtime_error naming the file for a key that cannot be read, written or generated),
+    /// what building a prover throws, and kestro::utils::InterruptError when the process stops meanwhile.
+    BlockPool(unsigned long block_size, Mode mode, CircuitFactory make_circuit = make_block_circuit,
+              libsnark::Config settings = libsnark::Config());
+
+    /// Deletes the provers and the keys. A prover still in use is a broken invariant of the caller: the
+    /// FATAL line "still have on-process prover" is written and the process aborts, since the prover's
+    /// thread would go on using the keys and lists freed here.
+    ~BlockPool();
+
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    /// Proves one task on a free prover (BlockProver::process: failures come back in the task). Throws,
+    /// leaving the task untouched, when the pool is not in Mode::PROVE (the failed check "prover mode is
+    /// not PROVE, switch first please", std::logic_error) or has no prover at all (std::runtime_error).
+    void process(ProofTask& task);
+
+    /// A free prover with its assignment reset, moved to the list of provers in use; waits, without a
+    /// time limit, while every prover is in use. Throws std::runtime_error when the pool has no prover
+    /// (no CUDA device, or resized to 0), also to a caller that is waiting when that happens.
+    BlockProver* get_prover();
+
+    /// Gives back a prover that get_prover handed out and wakes one waiter. Handing in anything else is a
+    /// failed check (std::logic_error).
+    void free_prover(BlockProver* prover);
+
+    /// Sets the number of provers to n, building new ones or deleting free ones; provers in use are never
+    /// deleted, so the pool ends with max(n, provers in use). Returns that number. New provers are built
+    /// outside the lock, so tasks and the status go on meanwhile; resizes run one after another. Throws
+    /// what building a prover throws (the provers built until then join the pool).
+    unsigned long resize(unsigned long n);
+
+    /// Four lines: "* Pool Capcity: " total provers, "* Block Size(Tx Container): " block size,
+    /// "* Free Pool Size: " and "* Work Pool Size: " the sizes of the two lists, each ending in "\n".
+    std::string collect_status() const;
+
+    /// Generates a key pair on a prover's constraint system and writes it: the verification key first,
+    /// then the proving key, each to a temporary file in the target directory that is checked and
+    /// renamed into place, so an interrupted run never leaves a proving key without its verification key.
+    /// Creates missing "pk" and "vk" directories (mode 0750). Throws std::runtime_error when the pool has
+    /// no prover or a file cannot be written.
+    void generate_keypair(const std::string& pk_path, const std::string& vk_path);
+
+    /// Replaces the proving key by the key file at `path`. Throws std::runtime_error naming the file when
+    /// it cannot be opened or is damaged, truncated or followed by other bytes.
+    void load_proving_key(const std::string& path);
+
+    /// Replaces the verification key (and its processed form) by the key JSON at `path`. Throws
+    /// std::runtime_error naming the file when it cannot be opened or holds no valid key.
+    void load_verification_key(const std::string& path);
+
+    /// The verification key, and the same key ready for the verifier; set once during construction and
+    /// read-only afterwards.
+    const VerificationKey& verification_key() const { return vk_; }
+    const ProcessedVerificationKey& processed_verification_key() const { return pvk_; }
+
+    unsigned long block_size() const { return block_size_; }
+    Mode mode() const { return mode_; }
+
+  private:
+    // Provers beyond n - (provers in use) free provers leave the free list into `doomed`, to be deleted
+    // by the caller after it unlocks. Holds the lock.
+    unsigned long trim_locked(unsigned long n, std::vector<std::unique_ptr<BlockProver>>& doomed);
+
+    mutable std::mutex mutex_;
+    std::condition_variable prover_returned_;
+    std::vector<std::unique_ptr<BlockProver>> free_pool_;
+    std::vector<std::unique_ptr<BlockProver>> work_pool_;
+    // Serialises resize, whose prover construction runs outside `mutex_`.
+    std::mutex resize_mutex_;
+    const unsigned long block_size_;
+    const Mode mode_;
+    const CircuitFactory make_circuit_;
+    const libsnark::Config settings_;
+    ProvingKey pk_;
+    VerificationKey vk_;
+    ProcessedVerificationKey pvk_;
+};
+
+}  // namespace pelm
+
+#endif  // PROVER_BLOCK_POOL_HPP_

@@ -1,0 +1,70 @@
+#include "prover/task_pool.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+#include "kestro/utils/log.hpp"
+#include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
+#include "libff/common/profiling.hpp"
+#include "prover/block_size.hpp"
+
+namespace pelm {
+
+TaskPool& TaskPool::Global() {
+    static TaskPool pool(make_block_circuit);
+    return pool;
+}
+
+TaskPool::TaskPool(CircuitFactory make_circuit, libsnark::Config settings)
+    : make_circuit_(std::move(make_circuit)), settings_(std::move(settings)) {
+    libff::inhibit_profiling_info = true;
+    libff::inhibit_profiling_counters = true;
+    LOG(INFO) << "Initialize ZKP public params";
+    libff::mcl_bn128_pp::init_public_params();
+}
+
+void TaskPool::process(ProofTask& task) {
+    if (task.witness == nullptr) {
+        throw std::invalid_argument("the proof task has no block witness");
+    }
+    const unsigned long block_size = block_size_of(*task.witness);
+    check_block_size(block_size);
+    const std::shared_ptr<BlockPool> pool = get(block_size);
+    pool->process(task);
+}
+
+std::shared_ptr<BlockPool> TaskPool::get(unsigned long block_size) {
+    check_block_size(block_size);
+    if (auto pool = find(block_size)) {
+        return pool;
+    }
+    std::lock_guard<std::mutex> building(build_mutex_);
+    // Another caller may have built it while this one waited for its turn.
+    if (auto pool = find(block_size)) {
+        return pool;
+    }
+    auto pool = std::make_shared<BlockPool>(block_size, mode_.load(), make_circuit_, settings_);
+    std::lock_guard<std::mutex> lock(pools_mutex_);
+    pools_.emplace(block_size, pool);
+    return pool;
+}
+
+std::shared_ptr<BlockPool> TaskPool::find(unsigned long block_size) const {
+    std::lock_guard<std::mutex> lock(pools_mutex_);
+    const auto entry = pools_.find(block_size);
+    return entry == pools_.end() ? nullptr : entry->second;
+}
+
+std::string TaskPool::collect_status() const {
+    std::lock_guard<std::mutex> lock(pools_mutex_);
+    std::string status = ">>> Task Pool Size: " + std::to_string(pools_.size()) + "\n";
+    unsigned long index = 0;
+    for (const auto& entry : pools_) {
+        status += "==================== POOL " + std::to_string(index++) + " ===================\n";
+        status += entry.second->collect_status();
+        status += "===================== END =====================\n\n";
+    }
+    return status;
+}
+
+}  // namespace pelm

@@ -1,0 +1,276 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
+#include "prover/block_pool.hpp"
+#include "prover/key_paths.hpp"
+#include "tests/engine/key_directory.hpp"
+#include "tests/engine/test_circuit.hpp"
+#include "tests/utils/log_capture.hpp"
+
+namespace {
+
+using engine_test::CircuitProbe;
+using engine_test::fast_settings;
+using engine_test::FieldT;
+using engine_test::task_for;
+using engine_test::test_circuits;
+using engine_test::witness_of;
+using nlohmann::json;
+using pelm::BlockPool;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+}
+
+// The proof's single public input, read back from its JSON.
+FieldT input_of(const std::string& proof) {
+    const auto input_and_proof = ethsnarks::proof_from_json(json::parse(proof));
+    EXPECT_EQ(input_and_proof.first.size(), 1u);
+    return input_and_proof.first.at(0);
+}
+
+bool verifies(const pelm::VerificationKey& vk, const std::string& proof) {
+    const auto input_and_proof = ethsnarks::proof_from_json(json::parse(proof));
+    return libsnark::r1cs_gg_ppzksnark_zok_verifier_strong_IC<libff::mcl_bn128_pp>(vk, input_and_proof.first,
+                                                                                   input_and_proof.second);
+}
+
+// Others on the host must not be able to read or replace the keys, nor the group to replace them.
+void expect_private_directory(const std::string& path) {
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << path;
+    EXPECT_EQ(info.st_mode & (S_IWGRP | S_IRWXO), 0u) << path;
+}
+
+class BlockProving : public engine_test::KeyDirectory {
+  protected:
+    pelm::BlockKeyPaths paths(unsigned long block_size) const {
+        return pelm::block_key_paths(key_dir(), block_size);
+    }
+};
+
+TEST_F(BlockProving, GeneratedKeysProveBlocksThatVerifyAndLaterPoolsLoadThem) {
+    std::string vk_text;
+    std::string first_proof;
+    {
+        BlockPool pool(2, Mode::PROVE, test_circuits(), fast_settings());
+        for (const std::string& dir : {key_dir(), key_dir() + "/pk", key_dir() + "/vk"}) {
+            expect_private_directory(dir);
+        }
+        ASSERT_TRUE(fs::exists(paths(2).proving_key));
+        vk_text = read_file(paths(2).verification_key);
+        EXPECT_EQ(vk_text, ethsnarks::vk2json(pool.verification_key()));
+        // Nothing but the two keys is left in the key directories (no temporary files).
+        EXPECT_EQ(std::distance(fs::directory_iterator(key_dir() + "/pk"), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(key_dir() + "/vk"), fs::directory_iterator()), 1);
+
+        const json witness = witness_of({5, 7});
+        pelm::ProofTask task = task_for(witness);
+        pool.process(task);
+        ASSERT_TRUE(task.success) << task.error;
+        EXPECT_EQ(task.error, "");
+        EXPECT_EQ(task.public_data, "0507");
+        EXPECT_EQ(input_of(task.proof), FieldT(12));
+        EXPECT_TRUE(verifies(pool.verification_key(), task.proof));
+        EXPECT_TRUE(ethsnarks::stub_verify(vk_text.c_str(), task.proof.c_str()));
+        first_proof = task.proof;
+    }
+
+    // A later start finds the keys and does not make new ones.
+    pelm::generate_key_if_not_exist = false;
+    BlockPool again(2, Mode::PROVE, test_circuits(), fast_settings());
+    EXPECT_EQ(read_file(paths(2).verification_key), vk_text);
+    EXPECT_EQ(ethsnarks::vk2json(again.verification_key()), vk_text);
+    const json witness = witness_of({5, 7});
+    pelm::ProofTask task = task_for(witness);
+    again.process(task);
+    ASSERT_TRUE(task.success) << task.error;
+    // Proofs carry no blinding, so the same key and witness give the same proof.
+    EXPECT_EQ(task.proof, first_proof);
+}
+
+TEST_F(BlockProving, BadWitnessesAndDevicesFailTheTaskWithTheirReason) {
+    BlockPool pool(2, Mode::PROVE, test_circuits(), fast_settings());
+    const struct {
+        json witness;
+        int device;
+        std::string error;
+    } cases[] = {
+        {witness_of({5}), 0, "block witness generate failed"},
+        {witness_of({5, 7, 9}), 0, "block witness generate failed"},
+        {witness_of({300, 1}), 0, "block witness is not satisfied"},
+        {witness_of({-1, 1}), 0, "block witness is not satisfied"},
+        {witness_of({"5", 1}), 0, "type must be number, but is string"},
+        {json{{"transactions", {1, 2}}}, 0, "key 'tx_witness' not found"},
+        {witness_of({5, 7}), 1, "invalid CUDA device 1: this process has 1 device(s)"},
+        {witness_of({5, 7}), -1, "invalid CUDA device -1: this process has 1 device(s)"},
+    };
+    for (const auto& c : cases) {
+        pelm::ProofTask task = task_for(c.witness, c.device);
+        pool.process(task);
+        EXPECT_FALSE(task.success) << c.witness;
+        EXPECT_THAT(task.error, HasSubstr(c.error)) << c.witness;
+        EXPECT_EQ(task.proof, "") << c.witness;
+        EXPECT_EQ(task.public_data, "") << c.witness;
+    }
+    // The failures left the prover ready for the next task.
+    const json witness = witness_of({255, 0});
+    pelm::ProofTask task = task_for(witness);
+    pool.process(task);
+    ASSERT_TRUE(task.success) << task.error;
+    EXPECT_EQ(task.public_data, "ff00");
+}
+
+TEST_F(BlockProving, SuccessiveTasksOnOneProverDependOnlyOnTheirOwnWitness) {
+    BlockPool pool(2, Mode::PROVE, test_circuits(), fast_settings());
+    ASSERT_EQ(pool.resize(1), 1u);
+    const json first = witness_of({5, 7});
+    const json partial = witness_of({nullptr, 9});
+    const json full = witness_of({0, 9});
+    pelm::ProofTask tasks[] = {task_for(first), task_for(partial), task_for(first), task_for(full)};
+    for (auto& task : tasks) {
+        pool.process(task);
+        ASSERT_TRUE(task.success) << task.error;
+    }
+    // The slot that the second witness leaves alone starts from the reset, not from the first task.
+    EXPECT_EQ(tasks[1].public_data, "0009");
+    EXPECT_EQ(input_of(tasks[1].proof), FieldT(9));
+    EXPECT_EQ(tasks[1].proof, tasks[3].proof);
+    EXPECT_EQ(tasks[0].proof, tasks[2].proof);
+}
+
+TEST_F(BlockProving, AProofThatDoesNotVerifyIsNeverReturned) {
+    // Keys of two separate set-ups for the same circuit: the proving key of one and the verification key
+    // of the other stand for a proof that came out wrong.
+    { BlockPool pool(2, Mode::PROVE, test_circuits(), fast_settings()); }
+    const std::string own_dir = key_dir();
+    pelm::proving_key_dir = root_ + "/other";
+    { BlockPool other(2, Mode::PROVE, test_circuits(), fast_settings()); }
+    const std::string other_vk = paths(2).verification_key;
+    pelm::proving_key_dir = own_dir;
+    fs::copy_file(other_vk, paths(2).verification_key, fs::copy_options::overwrite_existing);
+
+    BlockPool pool(2, Mode::PROVE, test_circuits(), fast_settings());
+    const json witness = witness_of({5, 7});
+    pelm::ProofTask task = task_for(witness);
+    kestro_test::LogCapture log;
+    log.plain();
+    pool.process(task);
+    EXPECT_FALSE(task.success);
+    EXPECT_EQ(task.error, "block proof does not verify with the verification key of block size 2");
+    EXPECT_EQ(task.proof, "");
+    EXPECT_THAT(log.text(), HasSubstr("ERROR block proof does not verify"));
+}
+
+TEST_F(BlockProving, KeyFilesThatCannotBeReadOrWrittenAreErrorsOfThePool) {
+    { BlockPool pool(1, Mode::PROVE, test_circuits(), fast_settings()); }
+    const std::string pk = paths(1).proving_key;
+    const std::string vk = paths(1).verification_key;
+    const std::string good_pk = read_file(pk);
+    const std::string good_vk = read_file(vk);
+    pelm::generate_key_if_not_exist = false;
+
+    const struct {
+        std::string name;
+        std::string pk;
+        std::string vk;
+        bool vk_present;
+        std::string path;
+    } cases[] = {
+        {"truncated proving key", good_pk.substr(0, good_pk.size() / 2), good_vk, true, pk},
+        {"proving key with bytes after it", good_pk + "0\n", good_vk, true, pk},
+        {"empty proving key", "", good_vk, true, pk},
+        {"malformed verification key", good_pk, "{\"alpha\": [", true, vk},
+        {"verification key without its points", good_pk, "{}", true, vk},
+        {"verification key that is no object", good_pk, "[1, 2]", true, vk},
+        {"missing verification key", good_pk, "", false, vk},
+    };
+    for (const auto& c : cases) {
+        write_file(pk, c.pk);
+        fs::remove(vk);
+        if (c.vk_present) {
+            write_file(vk, c.vk);
+        }
+        kestro_test::LogCapture log;
+        log.plain();
+        try {
+            BlockPool pool(1, Mode::PROVE, test_circuits(), fast_settings());
+            ADD_FAILURE() << c.name << ": the pool was built";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.path)) << c.name;
+        }
+        EXPECT_THAT(log.text(), HasSubstr("ERROR cannot load the")) << c.name;
+    }
+
+    // A proving-key directory that cannot be made: the verification key is written, the proving key not.
+    pelm::generate_key_if_not_exist = true;
+    fs::remove_all(key_dir() + "/pk");
+    write_file(key_dir() + "/pk", "not a directory");
+    fs::remove(vk);
+    try {
+        BlockPool pool(1, Mode::PROVE, test_circuits(), fast_settings());
+        ADD_FAILURE() << "the pool was built";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("cannot write the proving key " + pk));
+    }
+    EXPECT_TRUE(fs::exists(vk));
+}
+
+TEST_F(BlockProving, MissingProvingKeyWithoutInitKeyBuildsNothing) {
+    pelm::generate_key_if_not_exist = false;
+    CircuitProbe probe;
+    kestro_test::LogCapture log;
+    log.plain();
+    EXPECT_THROW(BlockPool(4, Mode::PROVE, test_circuits(&probe), fast_settings()), std::logic_error);
+    EXPECT_EQ(probe.built, 0);
+    EXPECT_THAT(log.text(), HasSubstr("NOTICE create proving key directory: " + key_dir()));
+    EXPECT_THAT(log.text(), HasSubstr("FATAL Check Failed: [generate_key_if_not_exist]\n\t"
+                                      "proving key file: " +
+                                      paths(4).proving_key + " not exist."));
+    expect_private_directory(key_dir());
+}
+
+TEST_F(BlockProving, VerifyModeLoadsOnlyTheVerificationKeyAndRefusesTasks) {
+    std::string vk_text;
+    {
+        BlockPool pool(3, Mode::PROVE, test_circuits(), fast_settings());
+        vk_text = ethsnarks::vk2json(pool.verification_key());
+    }
+    fs::remove(paths(3).proving_key);
+    CircuitProbe probe;
+    BlockPool pool(3, Mode::VERIFY, test_circuits(&probe), fast_settings());
+    EXPECT_EQ(probe.built, 0);
+    EXPECT_EQ(ethsnarks::vk2json(pool.verification_key()), vk_text);
+    EXPECT_EQ(pool.collect_status(),
+              "* Pool Capcity: 0\n* Block Size(Tx Container): 3\n* Free Pool Size: 0\n* Work Pool Size: 0\n");
+    const json witness = witness_of({1, 2, 3});
+    pelm::ProofTask task = task_for(witness);
+    EXPECT_THROW(pool.process(task), std::logic_error);
+    EXPECT_FALSE(task.success);
+    EXPECT_EQ(task.error, "");
+}
+
+}  // namespace

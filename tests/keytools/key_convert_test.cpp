@@ -156,50 +156,6 @@ TEST_F(KeyConvert, DamagedInputsFailWithAClearMessage) {
     EXPECT_EQ(run_keytool(dir, {"no-such-command"}).status, 1);
 }
 
-// JSON forms of the key's points: Jacobian coordinates in decimal, real part first.
-json g1_json(const G1& p) {
-    return json::array({p.pt.x.getStr(10), p.pt.y.getStr(10), p.pt.z.getStr(10)});
-}
-
-json g2_json(const G2& p) {
-    return json::array({json::array({p.pt.x.c0.getStr(10), p.pt.x.c1.getStr(10)}),
-                        json::array({p.pt.y.c0.getStr(10), p.pt.y.c1.getStr(10)}),
-                        json::array({"0x" + p.pt.z.c0.getStr(16), "0x" + p.pt.z.c1.getStr(16)})});
-}
-
-// The key as a JSON proving key: "B1"/"B2" one entry per variable, the zero point where B_query holds
-// none; "C" two unused points, then L_query.
-json key_json(const FullKey& pk) {
-    json key;
-    key["A"] = json::array();
-    for (const G1& p : pk.A_query) {
-        key["A"].push_back(g1_json(p));
-    }
-    key["B1"] = json::array();
-    key["B2"] = json::array();
-    size_t next = 0;
-    for (size_t e = 0; e < pk.B_query.domain_size(); ++e) {
-        const bool stored = next < pk.B_query.indices.size() && pk.B_query.indices[next] == e;
-        key["B1"].push_back(g1_json(stored ? pk.B_query.values[next].g1_part : G1::zero()));
-        key["B2"].push_back(g2_json(stored ? pk.B_query.values[next].g2_part : G2::zero()));
-        next += stored ? 1 : 0;
-    }
-    key["C"] = json::array({g1_json(G1::one()), g1_json(G1::one())});
-    for (const G1& p : pk.L_query) {
-        key["C"].push_back(g1_json(p));
-    }
-    key["hExps"] = json::array();
-    for (const G1& p : pk.H_query) {
-        key["hExps"].push_back(g1_json(p));
-    }
-    key["vk_alfa_1"] = g1_json(pk.alpha_g1);
-    key["vk_beta_1"] = g1_json(pk.beta_g1);
-    key["vk_beta_2"] = g2_json(pk.beta_g2);
-    key["vk_delta_1"] = g1_json(pk.delta_g1);
-    key["vk_delta_2"] = g2_json(pk.delta_g2);
-    return key;
-}
-
 TEST_F(KeyConvert, ProgramTurnsAJsonKeyIntoTheNozkKey) {
     TempDir dir;
     const json doc = key_json(key());
@@ -213,7 +169,11 @@ TEST_F(KeyConvert, ProgramTurnsAJsonKeyIntoTheNozkKey) {
 TEST_F(KeyConvert, JsonKeyEdgeCases) {
     TempDir dir;
     json doc = key_json(key());
-    // No more than the two unused points of "C" and no "hExps": empty L and H queries.
+    // A circuit whose only variable is its primary input: "C" holds just the two unused points, so the
+    // L query is empty; no "hExps": an empty H query.
+    for (const char* list : {"A", "B1", "B2"}) {
+        doc[list].erase(doc[list].begin() + 2, doc[list].end());
+    }
     doc["C"] = json::array({g1_json(G1::one()), g1_json(G1::one())});
     doc.erase("hExps");
     write_text(dir.file("key.json"), doc.dump());
@@ -221,7 +181,7 @@ TEST_F(KeyConvert, JsonKeyEdgeCases) {
     const NozkKey pk = ethsnarks::load_proving_key(dir.file("nozk.key").c_str());
     EXPECT_TRUE(pk.L_query.empty());
     EXPECT_TRUE(pk.H_query.empty());
-    EXPECT_EQ(pk.B_query.domain_size(), key().A_query.size());
+    EXPECT_EQ(pk.B_query.domain_size(), 2u);
 }
 
 TEST_F(KeyConvert, MalformedJsonKeysAreRefused) {

@@ -14,6 +14,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/point_types.hpp"
 #include "libff/algebra/curves/alt_bn128/alt_bn128_pp.hpp"
@@ -162,6 +165,51 @@ inline G2 twist_point_outside_subgroup() {
             return p;
         }
     }
+}
+
+// JSON forms of the key's points: Jacobian coordinates in decimal, real part first.
+inline nlohmann::json g1_json(const G1& p) {
+    return nlohmann::json::array({p.pt.x.getStr(10), p.pt.y.getStr(10), p.pt.z.getStr(10)});
+}
+
+inline nlohmann::json g2_json(const G2& p) {
+    return nlohmann::json::array(
+        {nlohmann::json::array({p.pt.x.c0.getStr(10), p.pt.x.c1.getStr(10)}),
+         nlohmann::json::array({p.pt.y.c0.getStr(10), p.pt.y.c1.getStr(10)}),
+         nlohmann::json::array({"0x" + p.pt.z.c0.getStr(16), "0x" + p.pt.z.c1.getStr(16)})});
+}
+
+// The key as a JSON proving key: "B1"/"B2" one entry per variable, the zero point where B_query holds
+// none; "C" two unused points, then L_query.
+inline nlohmann::json key_json(const FullKey& pk) {
+    nlohmann::json key;
+    key["A"] = nlohmann::json::array();
+    for (const G1& p : pk.A_query) {
+        key["A"].push_back(g1_json(p));
+    }
+    key["B1"] = nlohmann::json::array();
+    key["B2"] = nlohmann::json::array();
+    size_t next = 0;
+    for (size_t e = 0; e < pk.B_query.domain_size(); ++e) {
+        const bool stored = next < pk.B_query.indices.size() && pk.B_query.indices[next] == e;
+        key["B1"].push_back(g1_json(stored ? pk.B_query.values[next].g1_part : G1::zero()));
+        key["B2"].push_back(g2_json(stored ? pk.B_query.values[next].g2_part : G2::zero()));
+        next += stored ? 1 : 0;
+    }
+    key["C"] = nlohmann::json::array({g1_json(G1::one()), g1_json(G1::one())});
+    for (const G1& p : pk.L_query) {
+        key["C"].push_back(g1_json(p));
+    }
+    key["hExps"] = nlohmann::json::array();
+    for (const G1& p : pk.H_query) {
+        key["hExps"].push_back(g1_json(p));
+    }
+    key["vk_alfa_1"] = g1_json(pk.alpha_g1);
+    key["vk_beta_1"] = g1_json(pk.beta_g1);
+    key["vk_beta_2"] = g2_json(pk.beta_g2);
+    key["vk_delta_1"] = g1_json(pk.delta_g1);
+    key["vk_delta_2"] = g2_json(pk.delta_g2);
+    return key;
 }
 
 template <class Point>

@@ -7,6 +7,7 @@
 
 #include "ethsnarks/src/mpz_holder.hpp"
 #include "ethsnarks/src/parse_bigint.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/json_document.hpp"
 
 namespace ethsnarks {
 
@@ -139,11 +140,11 @@ libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk_from_js
 std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<libff::mcl_bn128_pp>,
           libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>>
 proof_from_json(std::stringstream& in) {
-    return proof_from_json(json::parse(in));
+    return proof_from_json(parse_json_document(*in.rdbuf()));
 }
 
 libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk_from_json(std::stringstream& in) {
-    return vk_from_json(json::parse(in));
+    return vk_from_json(parse_json_document(*in.rdbuf()));
 }
 
 }  // namespace ethsnarks

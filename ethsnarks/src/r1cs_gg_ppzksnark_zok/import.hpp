@@ -67,7 +67,8 @@ proof_from_json(const json& in);
 /// 0 .. n - 2 (domain size n - 1).
 libsnark::r1cs_gg_ppzksnark_zok_verification_key<libff::mcl_bn128_pp> vk_from_json(const json& in);
 
-/// The same, parsing the whole stream as one JSON document (only white space may follow it).
+/// The same, parsing the rest of the stream as one JSON document with parse_json_document (only white
+/// space may follow it; a NUL byte anywhere is a parse_error).
 std::pair<libsnark::r1cs_gg_ppzksnark_zok_primary_input<libff::mcl_bn128_pp>,
           libsnark::r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp>>
 proof_from_json(std::stringstream& in);

@@ -1,12 +1,15 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/json_proving_key.hpp"
 
 #include <cstddef>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "ethsnarks/src/parse_bigint.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/json_document.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/point_validation.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/proving_key_validation.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_nozk.hpp"
@@ -19,6 +22,10 @@ namespace {
 using json = nlohmann::json;
 using full_key = libsnark::r1cs_gg_ppzksnark_zok_proving_key<libff::mcl_bn128_pp>;
 using nozk_key = libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp>;
+
+// Only ends a file without end (a device, a pipe): the document of a key this large already needs well
+// over 100 GiB of memory.
+constexpr uint64_t kMaxJsonKeyBytes = uint64_t{64} << 30;
 
 void require_triple(const json& in, const char* what) {
     if (!in.is_array() || in.size() != 3) {
@@ -75,12 +82,15 @@ G2T readG2(const json& in) {
 }
 
 bool pk_bellman2ethsnarks(const std::string& in, const std::string& out) {
-    std::ifstream file(in);
-    if (!file) {
+    std::unique_ptr<libff::bounded_filebuf> file;
+    try {
+        file = std::make_unique<libff::bounded_filebuf>(in, kMaxJsonKeyBytes);
+    } catch (const libff::file_error&) {
         std::cerr << "Cannot open input file: " << in << std::endl;
+        throw;
     }
-    const json key = json::parse(file);
-    file.close();
+    const json key = parse_json_file(*file);
+    file.reset();
 
     full_key pk;
     pk.A_query = read_G1_list(list_of(key, "A"));
@@ -94,12 +104,15 @@ bool pk_bellman2ethsnarks(const std::string& in, const std::string& out) {
     pk.B_query.domain_size_ = pk.A_query.size();
     pk.B_query.indices.reserve(b1.size());
     pk.B_query.values.reserve(b1.size());
-    for (size_t e = 0; e < b1.size(); ++e) {
-        const G1T g1 = readG1(b1[e]);
+    for (size_t e = 0; e < b2.size(); ++e) {
         const G2T g2 = readG2(b2[e]);
+        const G1T g1 = e < b1.size() ? readG1(b1[e]) : G1T::zero();
         if (!g1.is_zero()) {
             pk.B_query.indices.push_back(e);
             pk.B_query.values.push_back({g2, g1});
+        } else {
+            // Dropped from the key, yet part of the file: damage here must not pass unseen either.
+            validate_point(g2, "proving key JSON, \"B2\"[" + std::to_string(e) + "]");
         }
     }
     if (!pk.B_query.indices.empty() && pk.B_query.indices.back() >= pk.B_query.domain_size()) {
@@ -108,7 +121,16 @@ bool pk_bellman2ethsnarks(const std::string& in, const std::string& out) {
                                     std::to_string(pk.A_query.size()) + " points of \"A\"");
     }
 
+    // One point per variable; the constant one and the one primary input have none in L_query.
     const json& c = list_of(key, "C");
+    if (c.size() != pk.A_query.size() || c.size() < 2) {
+        throw std::invalid_argument("proving key JSON: \"A\" and \"C\" hold " +
+                                    std::to_string(pk.A_query.size()) + " and " + std::to_string(c.size()) +
+                                    " points, not one per variable of a circuit with one primary input");
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        validate_point(readG1(c[i]), "proving key JSON, \"C\"[" + std::to_string(i) + "]");
+    }
     for (size_t i = 2; i < c.size(); ++i) {
         pk.L_query.push_back(readG1(c[i]));
     }

@@ -32,12 +32,17 @@ G2T readG2(const nlohmann::json& in);
 /// Reads the JSON proving key at `in` and writes it as a nozk key file at `out`; returns true.
 /// A_query = "A"; B_query over a domain of as many positions as "A" holds the (B2[e], B1[e]) of every
 /// position e of "B1" whose G1 point is not zero; L_query = "C" from position 2 on (the key serves
-/// circuits with one primary input); H_query = "hExps". A missing list reads as an empty list. When the
-/// file cannot be opened, writes "Cannot open input file: <path>" to standard error and the parse then
-/// fails. Our curve set-up must have run. Throws: the JSON library's parse_error, out_of_range (a missing
-/// point) or type_error; std::invalid_argument for a malformed point, a list that is not an array or a
-/// "B2" shorter than "B1"; std::runtime_error for a point off its curve, a G2 point outside the subgroup
-/// or an output that cannot be written.
+/// circuits with one primary input, so "C" must hold one point per variable, as "A" does, and at least
+/// two); H_query = "hExps". Every entry is read and checked, also those the key does not keep ("C"[0] and
+/// "C"[1], the "B2" points where "B1" is zero or beyond its end); the key is then checked with
+/// validate_proving_key. A missing list reads as an empty list. The file is read as bytes, at most 64 GiB,
+/// and parsed with parse_json_file. When it cannot be opened (missing, a directory, no permission),
+/// writes "Cannot open input file: <path>" to standard error and throws the libff::file_error. Our curve
+/// set-up must have run. Throws: libff::file_error for a file that cannot be read whole; the JSON
+/// library's parse_error, out_of_range (a missing point) or type_error; std::invalid_argument for a
+/// malformed point, a list that is not an array, a "B2" shorter than "B1" or "A" and "C" not of one
+/// point per variable; std::runtime_error for a zero alpha, beta or delta point, a point off its curve,
+/// a G2 point outside the subgroup, or an output that cannot be written. Nothing is written on failure.
 bool pk_bellman2ethsnarks(const std::string& in, const std::string& out);
 
 }  // namespace ethsnarks

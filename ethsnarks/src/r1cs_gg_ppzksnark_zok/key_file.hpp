@@ -1,13 +1,17 @@
 #ifndef ETHSNARKS_R1CS_GG_PPZKSNARK_ZOK_KEY_FILE_HPP_
 #define ETHSNARKS_R1CS_GG_PPZKSNARK_ZOK_KEY_FILE_HPP_
 
-#include <fstream>
+#include <cstdint>
+#include <exception>
 #include <functional>
+#include <istream>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/point_types.hpp"
+#include "libff/common/bounded_filebuf.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_nozk.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_stream.hpp"
 
@@ -27,19 +31,37 @@ void writeToFile(const std::string& path, const T& obj) {
     write_file_atomically(path, [&obj](std::ostream& out) { out << obj; });
 }
 
-/// Reads an object from the file at `path` (binary mode) with its `operator>>` into a default-constructed
-/// object and returns it. Throws std::runtime_error when the file cannot be opened or holds bytes after
-/// the object, and passes on what the reader throws for a damaged or truncated file (for the proving
-/// keys: std::runtime_error naming the member). Instances are used for the nozk and the full proving key.
+/// The most bytes loadFromFile reads: far above any key the prover can use (domains of up to 2^28 points),
+/// it only ends a file without end (a device, a pipe).
+constexpr uint64_t kMaxKeyFileBytes = uint64_t{1} << 40;
+
+/// Reads an object from the file at `path` with its `operator>>` into a default-constructed object and
+/// returns it; the file is read as bytes through libff::bounded_filebuf, at most kMaxKeyFileBytes. Throws
+/// std::runtime_error "cannot open key file <path> for reading: <reason>" when the file cannot be opened
+/// (missing, a directory, no permission), libff::file_error when it cannot be read whole (a read error,
+/// more bytes than the bound; also when the reader failed because of it), std::runtime_error when it
+/// holds bytes after the object, and passes on what the reader throws for a damaged or truncated file
+/// (for the proving keys: std::runtime_error naming the member). Instances are used for the nozk and the
+/// full proving key.
 template <typename T>
 T loadFromFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot open key file " + path + " for reading");
+    std::unique_ptr<libff::bounded_filebuf> file;
+    try {
+        file = std::make_unique<libff::bounded_filebuf>(path, kMaxKeyFileBytes);
+    } catch (const libff::file_error& e) {
+        throw std::runtime_error("cannot open key file " + path + " for reading: " + e.reason());
     }
+    std::istream in(file.get());
     T obj;
-    in >> obj;
-    if (in.peek() != std::ifstream::traits_type::eof()) {
+    try {
+        in >> obj;
+    } catch (const std::exception&) {
+        file->check();
+        throw;
+    }
+    const bool trailing = in.peek() != std::istream::traits_type::eof();
+    file->check();
+    if (trailing) {
         throw std::runtime_error("key file " + path + " holds bytes after the key");
     }
     return obj;

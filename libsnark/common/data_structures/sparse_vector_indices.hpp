@@ -12,6 +12,44 @@
 
 namespace libsnark {
 
+// Empty when `index` may follow the index at `previous` (null for the first index) in a sparse vector of
+// the given domain size, being below the domain size and above the previous index; else the fault.
+inline std::string sparse_index_fault(uint64_t index, const size_t* previous, uint64_t domain_size) {
+    if (index >= domain_size) {
+        return "index " + std::to_string(index) + " is not below the domain size " +
+               std::to_string(domain_size);
+    }
+    if (previous != nullptr && index <= *previous) {
+        return "index " + std::to_string(index) + " does not follow " + std::to_string(*previous) +
+               " in increasing order";
+    }
+    return std::string();
+}
+
+// Empty when `values` values may go with `indices` indices in a domain of `domain_size`, else the fault.
+inline std::string sparse_count_fault(uint64_t values, uint64_t indices, uint64_t domain_size) {
+    if (indices > domain_size) {
+        return std::to_string(indices) + " indices in a domain of " + std::to_string(domain_size);
+    }
+    if (values != indices) {
+        return std::to_string(values) + " values for " + std::to_string(indices) + " indices";
+    }
+    return std::string();
+}
+
+// Checks the invariants of a sparse vector built from outside data; throws std::runtime_error
+// "<what>: <fault>" (the faults of sparse_count_fault and sparse_index_fault) at the first broken one.
+template <class T>
+void validate_sparse_vector(const sparse_vector<T>& v, const std::string& what) {
+    std::string fault = sparse_count_fault(v.values.size(), v.indices.size(), v.domain_size());
+    for (size_t k = 0; fault.empty() && k < v.indices.size(); ++k) {
+        fault = sparse_index_fault(v.indices[k], k == 0 ? nullptr : &v.indices[k - 1], v.domain_size());
+    }
+    if (!fault.empty()) {
+        throw std::runtime_error(what + ": " + fault);
+    }
+}
+
 // Reads the part of a sparse vector that the key files write before its values, as decimal lines: the
 // domain size, the index count, the indices, strictly increasing and each below the domain size, and the
 // value count, which must equal the index count. Fills v.domain_size_ and v.indices (room for the indices
@@ -35,25 +73,25 @@ uint64_t read_sparse_indices(std::istream& in, sparse_vector<T>& v, const std::s
     };
     v.domain_size_ = read_number(what + " domain size");
     const uint64_t index_count = read_number(what + " index count");
-    if (index_count > v.domain_size_) {
-        fail(what, std::to_string(index_count) + " indices in a domain of " + std::to_string(v.domain_size_));
+    // The value count is not known yet; the index count stands in for it until it is.
+    const std::string count_fault = sparse_count_fault(index_count, index_count, v.domain_size_);
+    if (!count_fault.empty()) {
+        fail(what, count_fault);
     }
     v.indices.reserve(libff::room_for(in, index_count, kIndexLineBytes));
     for (uint64_t i = 0; i < index_count; ++i) {
         const uint64_t index = read_number(what + " index " + std::to_string(i));
-        if (index >= v.domain_size_) {
-            fail(what, "index " + std::to_string(index) + " is not below the domain size " +
-                           std::to_string(v.domain_size_));
-        }
-        if (!v.indices.empty() && index <= v.indices.back()) {
-            fail(what, "index " + std::to_string(index) + " does not follow " +
-                           std::to_string(v.indices.back()) + " in increasing order");
+        const std::string index_fault =
+            sparse_index_fault(index, v.indices.empty() ? nullptr : &v.indices.back(), v.domain_size_);
+        if (!index_fault.empty()) {
+            fail(what, index_fault);
         }
         v.indices.push_back(index);
     }
     const uint64_t value_count = read_number(what + " value count");
-    if (value_count != index_count) {
-        fail(what, std::to_string(value_count) + " values for " + std::to_string(index_count) + " indices");
+    const std::string value_fault = sparse_count_fault(value_count, index_count, v.domain_size_);
+    if (!value_fault.empty()) {
+        fail(what, value_fault);
     }
     return value_count;
 }

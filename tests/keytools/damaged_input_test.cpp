@@ -62,26 +62,7 @@ VerifyingTexts verifying_texts() {
     return {ethsnarks::vk2json(vk), ethsnarks::proof_to_json(proof, {Fr(x)})};
 }
 
-class DamagedInput : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        libff::alt_bn128_pp::init_public_params();
-        ethsnarks::ProtoboardT pb;
-        groth16_test::build_synthetic_circuit(pb, 1, 12, 7);
-        key_ = new FullKey(
-            libsnark::r1cs_gg_ppzksnark_zok_generator<libff::mcl_bn128_pp>(pb.constraint_system).pk);
-    }
-    static void TearDownTestSuite() {
-        delete key_;
-        key_ = nullptr;
-    }
-    static const FullKey& key() { return *key_; }
-
-  private:
-    static FullKey* key_;
-};
-
-FullKey* DamagedInput::key_ = nullptr;
+using DamagedInput = GeneratedKeyTest;
 
 struct Case {
     std::string name;

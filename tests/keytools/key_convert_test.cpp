@@ -24,26 +24,7 @@ namespace {
 using namespace keytools_test;
 using json = nlohmann::json;
 
-class KeyConvert : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        libff::alt_bn128_pp::init_public_params();
-        ethsnarks::ProtoboardT pb;
-        groth16_test::build_synthetic_circuit(pb, 1, 12, 7);
-        key_ = new FullKey(
-            libsnark::r1cs_gg_ppzksnark_zok_generator<libff::mcl_bn128_pp>(pb.constraint_system).pk);
-    }
-    static void TearDownTestSuite() {
-        delete key_;
-        key_ = nullptr;
-    }
-    static const FullKey& key() { return *key_; }
-
-  private:
-    static FullKey* key_;
-};
-
-FullKey* KeyConvert::key_ = nullptr;
+using KeyConvert = GeneratedKeyTest;
 
 std::string dec(const libff::alt_bn128_Fq& x) {
     return ethsnarks::bigintToString(x.as_bigint(), 10);

@@ -18,11 +18,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ethsnarks/src/ethsnarks.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/point_types.hpp"
 #include "libff/algebra/curves/alt_bn128/alt_bn128_pp.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_generator.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_nozk.hpp"
+#include "tests/groth16/synthetic_circuit.hpp"
 
 namespace keytools_test {
 
@@ -86,6 +89,27 @@ inline ProgramRun run_keytool(TempDir& dir, std::initializer_list<std::string> a
     EXPECT_TRUE(WIFEXITED(raw)) << command;
     return ProgramRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(errors)};
 }
+
+// Tests on one proving key of a small synthetic circuit with one primary input, generated once per suite;
+// both curves are set up.
+class GeneratedKeyTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        libff::alt_bn128_pp::init_public_params();
+        ethsnarks::ProtoboardT pb;
+        groth16_test::build_synthetic_circuit(pb, 1, 12, 7);
+        key_ = new FullKey(
+            libsnark::r1cs_gg_ppzksnark_zok_generator<libff::mcl_bn128_pp>(pb.constraint_system).pk);
+    }
+    static void TearDownTestSuite() {
+        delete key_;
+        key_ = nullptr;
+    }
+    static const FullKey& key() { return *key_; }
+
+  private:
+    inline static FullKey* key_ = nullptr;
+};
 
 // The reference-curve element with the same canonical value.
 inline libff::alt_bn128_Fq to_ref(const mcl::bn::Fp& x) {

@@ -4,6 +4,10 @@
 // point with z = 0 being the zero point. Every operation of the coordinate arrays (see cgbn_fp.hpp) acts on
 // x, then y, then z, with the same ownership and failure rules.
 
+#include <array>
+#include <cstddef>
+#include <tuple>
+
 #include "gpu/cgbn_fp.hpp"
 #include "gpu/cuda_portable.hpp"
 
@@ -34,6 +38,25 @@ struct jacobian_points {
     cudaError_t copy_to_cpu(jacobian_points& other, CudaStream stream);
     cudaError_t clear(CudaStream stream);
 };
+
+#if !defined(__CUDACC__) && !defined(PELM_GPU_CUDA)
+
+// The storage of x, y and z, for the host runtime's check of kernel arguments.
+template <class Coordinates>
+auto device_pointers(const jacobian_points<Coordinates>& points) {
+    using Part = decltype(device_pointers(points.x));
+    constexpr std::size_t part = std::tuple_size<Part>::value;
+    std::array<const void*, 3 * part> all{};
+    const Part parts[] = {device_pointers(points.x), device_pointers(points.y), device_pointers(points.z)};
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (std::size_t k = 0; k < part; ++k) {
+            all[c * part + k] = parts[c][k];
+        }
+    }
+    return all;
+}
+
+#endif
 
 // Points of G1: base-field coordinates.
 using alt_bn128_g1 = jacobian_points<Fp_model>;

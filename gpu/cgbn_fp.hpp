@@ -9,10 +9,17 @@
 // asynchronous on the stream; the device operations end the process on a runtime failure (gpu::cuda_check),
 // so the statuses they return are always cudaSuccess.
 
+#include <array>
+
 #include "gpu/cgbn_mem.hpp"
 #include "gpu/cuda_portable.hpp"
 
 namespace gpu {
+
+// The most elements (points, scalars, exponents) that one record or kernel call addresses: counts are 32-bit
+// signed integers throughout, and the bucket method's scratch holds one entry more than its points. Kernels
+// index with 64-bit integers, so every count up to this one is addressable.
+constexpr int kMaxDeviceElements = 2147483646;
 
 // An array of _count 256-bit field elements, each in the Montgomery form of its host field type.
 struct Fp_model {
@@ -66,5 +73,19 @@ struct Fp_model2 {
     cudaError_t copy_to_cpu(Fp_model2& host, CudaStream stream);
     cudaError_t clear(CudaStream stream);
 };
+
+#if !defined(__CUDACC__) && !defined(PELM_GPU_CUDA)
+
+// The storage a record hands to a kernel, which the host runtime checks at every launch
+// (cuda_host/launch.hpp).
+inline std::array<const void*, 1> device_pointers(const Fp_model& array) {
+    return {array.mont_repr_data};
+}
+
+inline std::array<const void*, 2> device_pointers(const Fp_model2& array) {
+    return {array.c0.mont_repr_data, array.c1.mont_repr_data};
+}
+
+#endif
 
 }  // namespace gpu

@@ -53,6 +53,10 @@ cudaError_t sync_device() {
     return status;
 }
 
+void sync_checked(CudaStream stream) {
+    cuda_check(cudaStreamSynchronize(stream), "cudaStreamSynchronize(stream)", __FILE__, 64);
+}
+
 cudaError_t create_stream(CudaStream* stream) {
     return cudaStreamCreate(stream);
 }

@@ -28,6 +28,9 @@ cudaError_t copy_gpu_to_cpu(void* dst, const void* src, size_t size, CudaStream 
 cudaError_t copy_gpu_to_gpu(void* dst, const void* src, size_t size, CudaStream stream);
 // Waits for all work of the current device. Checked.
 cudaError_t sync_device();
+// Waits until every operation queued on the stream has finished. Checked: callers that read results back
+// use it, so that work that failed on the device is never read as a result.
+void sync_checked(CudaStream stream);
 
 // Unchecked: the caller decides what a failure means.
 cudaError_t create_stream(CudaStream* stream);

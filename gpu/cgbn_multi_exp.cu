@@ -1,5 +1,6 @@
 #include "gpu/cgbn_multi_exp.hpp"
 
+#include "gpu/gpu_support.hpp"
 #include "gpu/kernel_curve.hpp"
 #include "gpu/prefix_scan.hpp"
 #include "gpu/window_digit.hpp"
@@ -31,12 +32,12 @@ void bucket_counter(bool with_density, const char* density, const cgbn_mem_t<256
     if (with_density) {
         void (*const counter)(const char*, const cgbn_mem_t<256>*, int, int, int, int*) =
             kernel_bucket_counter;
-        GPU_LAUNCH(counter, blocks, kCounterThreads, stream)
-        (density, bn_exponents, c, k, data_length, bucket_counters);
+        GPU_LAUNCH(counter, blocks, kCounterThreads, stream, density, bn_exponents, c, k, data_length,
+                   bucket_counters);
     } else {
         void (*const counter)(const cgbn_mem_t<256>*, int, int, int, int*) = kernel_bucket_counter;
-        GPU_LAUNCH(counter, blocks, kCounterThreads, stream)
-        (bn_exponents, c, k, data_length, bucket_counters);
+        GPU_LAUNCH(counter, blocks, kCounterThreads, stream, bn_exponents, c, k, data_length,
+                   bucket_counters);
     }
 }
 
@@ -47,7 +48,7 @@ void prefix_sum(const int* in, int* out, int n, CudaStream stream) {
 __global__ void kernel_get_instances_and_bucket_id(const int* starts, const int* ends, int bucket_num,
                                                    int* instance_total, int* instance_bucket_ids,
                                                    int min_size, int max_size) {
-    const int b = dev_thread_index();
+    const int64_t b = dev_thread_index();
     if (b >= bucket_num) {
         return;
     }
@@ -68,7 +69,7 @@ __global__ void kernel_get_instances_and_bucket_id(const int* starts, const int*
 // let a later instance of the same bucket, seeing the already halved size, halve it again.
 __global__ void kernel_update_ends(const int* instance_bucket_ids, const int* starts, int* ends,
                                    int instance_count) {
-    for (int i = dev_thread_index(); i < instance_count; i += int(gridDim.x * blockDim.x)) {
+    for (int64_t i = dev_thread_index(); i < instance_count; i += dev_grid_threads()) {
         const int b = instance_bucket_ids[i];
         if (i == 0 || instance_bucket_ids[i - 1] != b) {
             ends[b] = starts[b] + (ends[b] - starts[b]) / 2;

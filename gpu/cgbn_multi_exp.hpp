@@ -15,7 +15,7 @@ namespace gpu {
 // Adds 1 to bucket_counters[d] for every exponent i < data_length whose window digit d (bits k·c ..
 // k·c + c - 1) is not 0; with with_density, only exponents whose density byte is nonzero count. The caller
 // zeroes the 2^c counters first. bucket_nums is not used. Atomic adds: the result does not depend on thread
-// order. Launches of zero blocks (data_length 0) are skipped.
+// order. The launch is checked (gpu::launch_checked); none is made for data_length 0.
 void bucket_counter(bool with_density, const char* density, const cgbn_mem_t<256>* bn_exponents, int c, int k,
                     int data_length, int bucket_nums, int* bucket_counters, CudaStream stream);
 

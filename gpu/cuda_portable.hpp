@@ -13,9 +13,9 @@
 
 #include <cuda_runtime.h>
 
-// Queues kernel on stream with the given grid and block sizes and no dynamic shared memory; the kernel's
-// arguments follow in parentheses: GPU_LAUNCH(kernel_x, grid, block, stream)(a, b).
-#define GPU_LAUNCH(kernel, grid, block, stream) kernel<<<(grid), (block), 0, (stream)>>>
+// Queues kernel on stream with the given grid and block sizes and no dynamic shared memory, unchecked; the
+// kernel's arguments follow in parentheses. Launch through GPU_LAUNCH (gpu_support.hpp), which checks.
+#define GPU_KERNEL_CALL(kernel, grid, block, stream) kernel<<<(grid), (block), 0, (stream)>>>
 
 // A device function that stays a call (libstdc++ itself spells the attribute __noinline__, so the host build
 // cannot define that name).
@@ -42,7 +42,7 @@
 #define __forceinline__ inline __attribute__((always_inline))
 #define GPU_NOINLINE __attribute__((noinline))
 
-#define GPU_LAUNCH(kernel, grid, block, stream) ::cuda_host::launch((grid), (block), (stream), kernel)
+#define GPU_KERNEL_CALL(kernel, grid, block, stream) ::cuda_host::launch((grid), (block), (stream), kernel)
 
 #endif
 

@@ -90,22 +90,22 @@ template __global__ void kernel_butterfly_4_new<kQapBlockSize>(Fp_model, Fp_mode
 
 void fft_copy(Fp_model in, Fp_model out, const int* in_offsets, const int* out_offsets, const int* strides,
               int n, int radix) {
-    launch_qap_grid(n, kernel_fft_copy, in, out, in_offsets, out_offsets, strides, n, radix);
+    GPU_QAP_LAUNCH(n, kernel_fft_copy, in, out, in_offsets, out_offsets, strides, n, radix);
 }
 
 void butterfly_2(Fp_model out, Fp_model twiddles, int twiddle_offset, const int* strides,
                  uint32_t stage_length, const int* out_offsets, int n, const cgbn_mem_t<256>* max_value,
                  const cgbn_mem_t<256>* modulus, uint64_t inv) {
-    launch_qap_grid(n, kernel_butterfly_2_new<kQapBlockSize>, out, twiddles, twiddle_offset, strides,
-                    stage_length, out_offsets, n, max_value, modulus, inv);
+    GPU_QAP_LAUNCH(n, kernel_butterfly_2_new<kQapBlockSize>, out, twiddles, twiddle_offset, strides,
+                   stage_length, out_offsets, n, max_value, modulus, inv);
 }
 
 void butterfly_4(Fp_model out, Fp_model twiddles, int twiddles_len, int twiddle_offset, const int* strides,
                  uint32_t stage_length, const int* out_offsets, int n, const cgbn_mem_t<256>* max_value,
                  const cgbn_mem_t<256>* modulus, uint64_t inv) {
     const int butterflies = int(stage_length) * n;
-    launch_qap_grid(butterflies, kernel_butterfly_4_new<kQapBlockSize>, out, twiddles, twiddles_len,
-                    twiddle_offset, strides, stage_length, out_offsets, butterflies, max_value, modulus, inv);
+    GPU_QAP_LAUNCH(butterflies, kernel_butterfly_4_new<kQapBlockSize>, out, twiddles, twiddles_len,
+                   twiddle_offset, strides, stage_length, out_offsets, butterflies, max_value, modulus, inv);
 }
 
 }  // namespace gpu

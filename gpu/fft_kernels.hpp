@@ -7,8 +7,9 @@
 // memory and inv is -r^-1 mod 2^64. The plan arrays (in_offsets, out_offsets, strides) are device arrays of
 // one entry per butterfly block of the level; twiddles holds every level's table back to back.
 //
-// Every launcher queues its kernel on the default stream with blocks of 64 threads and returns at once; the
-// default stream orders the kernels with each other and with earlier copies. A count of zero queues
+// Every launcher queues its kernel on the default stream with blocks of 64 threads, checks the launch (a
+// refused launch ends the process, gpu::launch_checked) and returns at once; the default stream orders the
+// kernels with each other and with earlier copies. A count of zero queues
 // nothing. The plan gives the blocks of one level disjoint elements, so one launch runs without conflicts;
 // in and out of fft_copy must not overlap. The arguments max_value and strides of the butterflies are
 // accepted for the callers' sake and not read.

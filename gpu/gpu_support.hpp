@@ -19,4 +19,39 @@ inline void cuda_check(cudaError_t status, const char* action, const char* file,
     std::exit(1);
 }
 
+// Where a kernel is launched, for the report of a failed launch: the launch as the source writes it, and its
+// file and line.
+struct LaunchSite {
+    const char* action;
+    const char* file;
+    int line;
+};
+
+#define GPU_LAUNCH_SITE(kernel, grid, block, stream) \
+    (::gpu::LaunchSite{#kernel "<<<" #grid ", " #block ", 0, " #stream ">>>", __FILE__, __LINE__})
+
+#if defined(__CUDACC__) || !defined(PELM_GPU_CUDA)
+
+// Queues kernel(args...) on stream with the given geometry and reads the launch's status: a launch the
+// runtime refuses (a grid or block the device cannot run, an invalid stream, a device without code for the
+// kernel) ends the process through cuda_check with the site, so that no result is ever read from kernels
+// that did not run. Failures of earlier unchecked calls of this thread are dropped first, so the status is
+// this launch's own (a device's sticky errors come back all the same).
+template <class Kernel, class... Args>
+void launch_checked(const LaunchSite& site, Kernel kernel, dim3 grid, dim3 block, CudaStream stream,
+                    const Args&... args) {
+    cudaGetLastError();
+    GPU_KERNEL_CALL(kernel, grid, block, stream)(args...);
+    cuda_check(cudaGetLastError(), site.action, site.file, site.line);
+}
+
+#endif
+
 }  // namespace gpu
+
+// Every kernel launch of the GPU sources: GPU_LAUNCH(kernel_x, grid, block, stream, arguments...) queues
+// kernel_x with no dynamic shared memory and checks the launch (gpu::launch_checked). A kernel name with a
+// comma in it goes in parentheses.
+#define GPU_LAUNCH(kernel, grid, block, stream, ...)                                                 \
+    ::gpu::launch_checked(GPU_LAUNCH_SITE(kernel, grid, block, stream), kernel, grid, block, stream, \
+                          ##__VA_ARGS__)

@@ -22,40 +22,40 @@
 
 namespace gpu {
 
-__device__ __forceinline__ uint64_t* dev_words(const cgbn_mem_t<256>* array, int i) {
+__device__ __forceinline__ uint64_t* dev_words(const cgbn_mem_t<256>* array, int64_t i) {
     return reinterpret_cast<uint64_t*>(const_cast<uint32_t*>(array[i]._limbs));
 }
 
 // Element i of a coordinate array.
-__device__ __forceinline__ BigInt256::Int256 dev_load(const Fp_model& f, int i) {
+__device__ __forceinline__ BigInt256::Int256 dev_load(const Fp_model& f, int64_t i) {
     const uint64_t* w = dev_words(f.mont_repr_data, i);
     return BigInt256::Int256{{w[0], w[1], w[2], w[3]}};
 }
 
-__device__ __forceinline__ void dev_store(const Fp_model& f, int i, const BigInt256::Int256& v) {
+__device__ __forceinline__ void dev_store(const Fp_model& f, int64_t i, const BigInt256::Int256& v) {
     uint64_t* w = dev_words(f.mont_repr_data, i);
     for (int l = 0; l < 4; ++l) {
         w[l] = v.limb[l];
     }
 }
 
-__device__ __forceinline__ BigInt256::Point dev_load(const Fp_model2& f, int i) {
+__device__ __forceinline__ BigInt256::Point dev_load(const Fp_model2& f, int64_t i) {
     return BigInt256::Point{dev_load(f.c0, i), dev_load(f.c1, i)};
 }
 
-__device__ __forceinline__ void dev_store(const Fp_model2& f, int i, const BigInt256::Point& v) {
+__device__ __forceinline__ void dev_store(const Fp_model2& f, int64_t i, const BigInt256::Point& v) {
     dev_store(f.c0, i, v.c0);
     dev_store(f.c1, i, v.c1);
 }
 
 // Limb `limb` of element i of from into element j of to.
-__device__ __forceinline__ void dev_copy_limb(const Fp_model& from, int i, const Fp_model& to, int j,
+__device__ __forceinline__ void dev_copy_limb(const Fp_model& from, int64_t i, const Fp_model& to, int64_t j,
                                               int limb) {
     dev_words(to.mont_repr_data, j)[limb] = dev_words(from.mont_repr_data, i)[limb];
 }
 
-__device__ __forceinline__ void dev_copy_limb(const Fp_model2& from, int i, const Fp_model2& to, int j,
-                                              int limb) {
+__device__ __forceinline__ void dev_copy_limb(const Fp_model2& from, int64_t i, const Fp_model2& to,
+                                              int64_t j, int limb) {
     dev_copy_limb(from.c0, i, to.c0, j, limb);
     dev_copy_limb(from.c1, i, to.c1, j, limb);
 }
@@ -66,17 +66,17 @@ struct KernelPoints {
     typedef PointsT Points;
     typedef ValueT Value;
 
-    __device__ static Value load(const Points& points, int i) {
+    __device__ static Value load(const Points& points, int64_t i) {
         return Value{dev_load(points.x, i), dev_load(points.y, i), dev_load(points.z, i)};
     }
 
-    __device__ static void store(const Points& points, int i, const Value& v) {
+    __device__ static void store(const Points& points, int64_t i, const Value& v) {
         dev_store(points.x, i, v.x);
         dev_store(points.y, i, v.y);
         dev_store(points.z, i, v.z);
     }
 
-    __device__ static void copy_limb(const Points& from, int i, const Points& to, int j, int limb) {
+    __device__ static void copy_limb(const Points& from, int64_t i, const Points& to, int64_t j, int limb) {
         dev_copy_limb(from.x, i, to.x, j, limb);
         dev_copy_limb(from.y, i, to.y, j, limb);
         dev_copy_limb(from.z, i, to.z, j, limb);
@@ -138,9 +138,15 @@ struct KernelCurveG2 : KernelPoints<mcl_bn128_g2, BigInt256::Ect2> {
     }
 };
 
-// The global index of the calling thread.
-__device__ __forceinline__ int dev_thread_index() {
-    return int(blockIdx.x * blockDim.x + threadIdx.x);
+// The global index of the calling thread, 64-bit: kernels that give several threads to one point pass 2^31
+// threads from about 2^29 points on.
+__device__ __forceinline__ int64_t dev_thread_index() {
+    return int64_t(blockIdx.x) * blockDim.x + threadIdx.x;
+}
+
+// The number of threads of the grid, the step of a grid-stride loop.
+__device__ __forceinline__ int64_t dev_grid_threads() {
+    return int64_t(gridDim.x) * blockDim.x;
 }
 
 }  // namespace gpu

@@ -2,6 +2,7 @@
 
 #include "gpu/bigint256.hpp"
 #include "gpu/bigint256_fr.hpp"
+#include "gpu/cgbn_math.hpp"
 #include "gpu/gpu_support.hpp"
 #include "gpu/kernel_curve.hpp"
 #include "gpu/pair_sort.hpp"
@@ -29,7 +30,7 @@ int blocks_for(long long count, long long per_block) {
 // ---- device bodies shared by the G1 and G2 kernels ----
 
 // A scalar equal to zero is skipped; one sets its flag; any other gets its density byte and exponent.
-__device__ __forceinline__ void dev_classify(const Fp_model& scalars, int k, int pos,
+__device__ __forceinline__ void dev_classify(const Fp_model& scalars, int64_t k, int64_t pos,
                                              const Fp_model& field_zero, const Fp_model& field_one,
                                              char* flags, char* density, cgbn_mem_t<256>* bn_exponents,
                                              const cgbn_mem_t<256>* field_modulus, uint64_t field_inv) {
@@ -60,20 +61,19 @@ __device__ __forceinline__ void dev_range_first_halving(
     if (r >= ranges_size) {
         return;
     }
-    const uint32_t first = firsts[r];
-    const uint32_t end = seconds[r];
-    const uint32_t h = (end - first + 1) / 2;
-    const uint32_t i = blockIdx.x * blockDim.x + threadIdx.x;
+    const int64_t first = firsts[r];
+    const int64_t end = seconds[r];
+    const int64_t h = (end - first + 1) / 2;
+    const int64_t i = dev_thread_index();
     if (i >= h) {
         return;
     }
-    const uint32_t pos = first + i;
-    typename Curve::Value sum =
-        flags[index_it[pos]] != 0 ? Curve::load(values, int(pos)) : Curve::load(t_zero, 0);
+    const int64_t pos = first + i;
+    typename Curve::Value sum = flags[index_it[pos]] != 0 ? Curve::load(values, pos) : Curve::load(t_zero, 0);
     if (pos + h < end && flags[index_it[pos + h]] != 0) {
-        curve.add_into(sum, Curve::load(values, int(pos + h)));
+        curve.add_into(sum, Curve::load(values, pos + h));
     }
-    Curve::store(partial, int(pos), sum);
+    Curve::store(partial, pos, sum);
 }
 
 template <class Curve>
@@ -84,23 +84,23 @@ __device__ __forceinline__ void dev_range_halving(const Curve& curve, const type
     if (r >= ranges_size) {
         return;
     }
-    const uint32_t first = firsts[r];
-    const uint32_t end = seconds[r];
-    const uint32_t len = end - first;
+    const int64_t first = firsts[r];
+    const int64_t end = seconds[r];
+    const int64_t len = end - first;
     if (len < 2) {
         return;
     }
-    const uint32_t h = (len + 1) / 2;
-    const uint32_t i = blockIdx.x * blockDim.x + threadIdx.x;
+    const int64_t h = (len + 1) / 2;
+    const int64_t i = dev_thread_index();
     if (i >= h) {
         return;
     }
-    const uint32_t pos = first + i;
-    typename Curve::Value sum = Curve::load(partial, int(pos));
+    const int64_t pos = first + i;
+    typename Curve::Value sum = Curve::load(partial, pos);
     if (pos + h < end) {
-        curve.add_into(sum, Curve::load(partial, int(pos + h)));
+        curve.add_into(sum, Curve::load(partial, pos + h));
     }
-    Curve::store(partial, int(pos), sum);
+    Curve::store(partial, pos, sum);
 }
 
 template <class Curve>
@@ -113,7 +113,7 @@ __device__ __forceinline__ void dev_ranges_total(const Curve& curve, const typen
     typename Curve::Value sum{};
     for (uint32_t r = 0; r < ranges_size; ++r) {
         if (counters[r] != 0) {
-            curve.add_into(sum, Curve::load(partial, int(firsts[r])));
+            curve.add_into(sum, Curve::load(partial, firsts[r]));
         }
     }
     Curve::store(partial, 0, sum);
@@ -122,12 +122,12 @@ __device__ __forceinline__ void dev_ranges_total(const Curve& curve, const typen
 template <class Curve>
 __device__ __forceinline__ void dev_strided_sum(const Curve& curve, const typename Curve::Points& data,
                                                 const typename Curve::Points& out, int half, int length) {
-    const int i = dev_thread_index();
+    const int64_t i = dev_thread_index();
     if (i >= half) {
         return;
     }
     typename Curve::Value sum{};
-    for (int j = i; j < length; j += half) {
+    for (int64_t j = i; j < length; j += half) {
         curve.add_into(sum, Curve::load(data, j));
     }
     Curve::store(out, i, sum);
@@ -138,14 +138,14 @@ __device__ __forceinline__ void dev_gather_to_buckets(const typename Curve::Poin
                                                       const typename Curve::Points& out, int data_length,
                                                       int bucket_num, const int* value_ids,
                                                       const int* bucket_ids) {
-    const int g = dev_thread_index();
-    const int j = g / kLimbsPerPoint;
+    const int64_t g = dev_thread_index();
+    const int64_t j = g / kLimbsPerPoint;
     if (j >= data_length) {
         return;
     }
     const int id = bucket_ids[j];
     if (id >= 1 && id < bucket_num) {
-        Curve::copy_limb(data, value_ids[j], out, j, g % kLimbsPerPoint);
+        Curve::copy_limb(data, value_ids[j], out, j, int(g % kLimbsPerPoint));
     }
 }
 
@@ -154,7 +154,7 @@ template <class Curve>
 __device__ __forceinline__ void dev_bucket_halving(const Curve& curve, const typename Curve::Points& data,
                                                    const int* starts, const int* ends, const int* bucket_ids,
                                                    const int* bucket_tids, int count) {
-    const int i = dev_thread_index();
+    const int64_t i = dev_thread_index();
     if (i >= count) {
         return;
     }
@@ -166,11 +166,12 @@ __device__ __forceinline__ void dev_bucket_halving(const Curve& curve, const typ
         return;
     }
     const int h = (size + 1) / 2;
-    typename Curve::Value sum = Curve::load(data, s + t);
+    const int64_t at = int64_t(s) + t;
+    typename Curve::Value sum = Curve::load(data, at);
     if (t + h < size) {
-        curve.add_into(sum, Curve::load(data, s + t + h));
+        curve.add_into(sum, Curve::load(data, at + h));
     }
-    Curve::store(data, s + t, sum);
+    Curve::store(data, at, sum);
 }
 
 template <class Curve>
@@ -178,27 +179,27 @@ __device__ __forceinline__ void dev_copy_buckets(const typename Curve::Points& d
                                                  const int* ends, const typename Curve::Points& buckets,
                                                  const typename Curve::Points& zero, int bucket_num,
                                                  int spacing) {
-    const int g = dev_thread_index();
-    const int i = g / kLimbsPerPoint;
+    const int64_t g = dev_thread_index();
+    const int64_t i = g / kLimbsPerPoint;
     if (i >= bucket_num) {
         return;
     }
     if (ends[i] == starts[i]) {
-        Curve::copy_limb(zero, 0, buckets, spacing * i, g % kLimbsPerPoint);
+        Curve::copy_limb(zero, 0, buckets, spacing * i, int(g % kLimbsPerPoint));
     } else {
-        Curve::copy_limb(data, starts[i], buckets, spacing * i, g % kLimbsPerPoint);
+        Curve::copy_limb(data, starts[i], buckets, spacing * i, int(g % kLimbsPerPoint));
     }
 }
 
 template <class Curve>
 __device__ __forceinline__ void dev_reverse(const typename Curve::Points& in,
                                             const typename Curve::Points& out, int n, int offset) {
-    const int g = dev_thread_index();
-    const int i = g / kLimbsPerPoint;
+    const int64_t g = dev_thread_index();
+    const int64_t i = g / kLimbsPerPoint;
     if (i >= n) {
         return;
     }
-    Curve::copy_limb(in, i * offset, out, n - 1 - i, g % kLimbsPerPoint);
+    Curve::copy_limb(in, i * offset, out, n - 1 - i, int(g % kLimbsPerPoint));
 }
 
 }  // namespace
@@ -216,9 +217,9 @@ __global__ void kernel_mcl_bn128_g1_reduce_sum_pre_new(
     if (blockIdx.x == 0 && threadIdx.x == 0) {
         counters[r] = seconds[r] > firsts[r] ? 1 : 0;
     }
-    const uint32_t stride = gridDim.x * blockDim.x;
-    for (uint32_t pos = firsts[r] + blockIdx.x * blockDim.x + threadIdx.x; pos < seconds[r]; pos += stride) {
-        dev_classify(scalars, int(index_it[pos]), int(pos), field_zero, field_one, flags, density,
+    const int64_t stride = dev_grid_threads();
+    for (int64_t pos = firsts[r] + dev_thread_index(); pos < seconds[r]; pos += stride) {
+        dev_classify(scalars, int64_t(index_it[pos]), pos, field_zero, field_one, flags, density,
                      bn_exponents, field_modulus, field_inv);
     }
 }
@@ -260,7 +261,7 @@ __global__ void kernel_mcl_bn128_g2_reduce_sum_one_range7(mcl_bn128_g2, Fp_model
 }
 
 __global__ void kernel_mcl_update_seconds(const uint32_t* firsts, uint32_t* seconds, uint32_t ranges_size) {
-    const uint32_t r = uint32_t(dev_thread_index());
+    const int64_t r = dev_thread_index();
     if (r >= ranges_size) {
         return;
     }
@@ -294,27 +295,27 @@ __global__ void kernel_mcl_bn128_g2_reduce_sum_new(mcl_bn128_g2 values, Fp_model
         return;
     }
     const KernelCurveG2 curve(one, p, a, specialA_, mode_, rp);
-    const uint32_t row_threads = gridDim.x * blockDim.x;
-    const uint32_t i = blockIdx.x * blockDim.x + threadIdx.x;
+    const int64_t row_threads = dev_grid_threads();
+    const int64_t i = dev_thread_index();
     KernelCurveG2::Value sum = KernelCurveG2::load(t_zero, 0);
-    for (uint32_t pos = firsts[r] + i; pos < seconds[r]; pos += row_threads) {
+    for (int64_t pos = firsts[r] + i; pos < seconds[r]; pos += row_threads) {
         if (flags[index_it[pos]] != 0) {
-            curve.add_into(sum, KernelCurveG2::load(values, int(pos)));
+            curve.add_into(sum, KernelCurveG2::load(values, pos));
         }
     }
-    KernelCurveG2::store(partial, int(r * row_threads + i), sum);
+    KernelCurveG2::store(partial, r * row_threads + i, sum);
 }
 
 __global__ void kernel_mcl_bn128_g2_reduce_sum_after_new(mcl_bn128_g2 partial, int m, int count, Fp_model one,
                                                          Fp_model p, Fp_model2 a, int specialA_, int mode_,
                                                          uint64_t rp) {
-    const int i = dev_thread_index();
+    const int64_t i = dev_thread_index();
     if (i >= m) {
         return;
     }
     const KernelCurveG2 curve(one, p, a, specialA_, mode_, rp);
     KernelCurveG2::Value sum = KernelCurveG2::load(partial, i);
-    for (int j = i + m; j < count; j += m) {
+    for (int64_t j = i + m; j < count; j += m) {
         curve.add_into(sum, KernelCurveG2::load(partial, j));
     }
     KernelCurveG2::store(partial, i, sum);
@@ -323,8 +324,8 @@ __global__ void kernel_mcl_bn128_g2_reduce_sum_after_new(mcl_bn128_g2 partial, i
 __global__ void kernel_lt_reduce_sum_pre(Fp_model scalars, Fp_model field_zero, Fp_model field_one,
                                          const cgbn_mem_t<256>* field_modulus, uint64_t field_inv, int length,
                                          char* flags, char* density, cgbn_mem_t<256>* bn_exponents) {
-    const int stride = int(gridDim.x * blockDim.x);
-    for (int pos = dev_thread_index(); pos < length; pos += stride) {
+    const int64_t stride = dev_grid_threads();
+    for (int64_t pos = dev_thread_index(); pos < length; pos += stride) {
         dev_classify(scalars, pos, pos, field_zero, field_one, flags, density, bn_exponents, field_modulus,
                      field_inv);
     }
@@ -333,7 +334,7 @@ __global__ void kernel_lt_reduce_sum_pre(Fp_model scalars, Fp_model field_zero, 
 __global__ void kernel_lt_reduce_sum_pre2(mcl_bn128_g1 values, Fp_model, mcl_bn128_g1 partial, int n,
                                           int length, const char* flags, mcl_bn128_g1 t_zero, Fp_model one,
                                           Fp_model p, Fp_model a, int specialA_, int, uint64_t rp) {
-    const int i = dev_thread_index();
+    const int64_t i = dev_thread_index();
     if (i >= n) {
         return;
     }
@@ -361,8 +362,8 @@ __global__ void kernel_mcl_bucket_counter(const char* density, const cgbn_mem_t<
 __global__ void kernel_mcl_get_bid_and_counter(const cgbn_mem_t<256>* bn_exponents, int c, int k,
                                                int data_length, int bucket_num, int* indexs, int* bucket_ids,
                                                int* value_ids) {
-    const int stride = int(gridDim.x * blockDim.x);
-    for (int i = dev_thread_index(); i < data_length; i += stride) {
+    const int64_t stride = dev_grid_threads();
+    for (int64_t i = dev_thread_index(); i < data_length; i += stride) {
         const uint32_t d = dev_window_digit(bn_exponents[i], c, k);
         int id = bucket_num + 1;
         if (d >= uint32_t(bucket_num)) {
@@ -372,7 +373,7 @@ __global__ void kernel_mcl_get_bid_and_counter(const cgbn_mem_t<256>* bn_exponen
             id = int(d);
         }
         bucket_ids[i] = id;
-        value_ids[i] = i;
+        value_ids[i] = int(i);
     }
 }
 
@@ -390,7 +391,7 @@ __global__ void kernel_mcl_split_to_bucket_g2(mcl_bn128_g2 data, mcl_bn128_g2 ou
 
 __global__ void kernel_mcl_calc_bucket_half_size(const int* starts, const int* ends, int* half_sizes,
                                                  int bucket_num) {
-    const int b = dev_thread_index();
+    const int64_t b = dev_thread_index();
     if (b >= bucket_num) {
         return;
     }
@@ -400,7 +401,7 @@ __global__ void kernel_mcl_calc_bucket_half_size(const int* starts, const int* e
 
 __global__ void kernel_mcl_get_bucket_tids(const int* half_sizes, int bucket_num, int* bucket_tids,
                                            int* bucket_ids) {
-    const int b = dev_thread_index();
+    const int64_t b = dev_thread_index();
     if (b >= bucket_num) {
         return;
     }
@@ -428,7 +429,7 @@ __global__ void kernel_mcl_bucket_reduce_g2_new(mcl_bn128_g2 data, const int* st
 }
 
 __global__ void kernel_mcl_update_ends2(const int* starts, int* half_sizes, int* ends, int bucket_num) {
-    const int b = dev_thread_index();
+    const int64_t b = dev_thread_index();
     if (b >= bucket_num) {
         return;
     }
@@ -495,37 +496,36 @@ void sparse_reduce_sum(First first_kernel, Halve halve_kernel, Total total_kerne
     const int span_blocks = blocks_for(max_reduce_depth, kRangeSpan);
     if (span_blocks > 0 && ranges_size > 0) {
         GPU_LAUNCH(kernel_mcl_bn128_g1_reduce_sum_pre_new, dim3(span_blocks, ranges_size), kRangeThreads,
-                   stream)
-        (scalars, index_it, counters, flags, ranges_size, firsts, seconds, field_zero, field_one, density,
-         bn_exponents, field_modulus, field_inv);
+                   stream, scalars, index_it, counters, flags, ranges_size, firsts, seconds, field_zero,
+                   field_one, density, bn_exponents, field_modulus, field_inv);
     }
     const int range_blocks = blocks_for(ranges_size, kRangeThreads);
     const auto update_seconds = [&] {
         if (range_blocks > 0) {
-            GPU_LAUNCH(kernel_mcl_update_seconds, range_blocks, kRangeThreads, stream)
-            (firsts, seconds, ranges_size);
+            GPU_LAUNCH(kernel_mcl_update_seconds, range_blocks, kRangeThreads, stream, firsts, seconds,
+                       ranges_size);
         }
     };
     int n = (max_reduce_depth + 1) / 2;
     if (blocks_for(n, kRangeThreads) > 0 && ranges_size > 0) {
-        GPU_LAUNCH(first_kernel, dim3(blocks_for(n, kRangeThreads), ranges_size), kRangeThreads, stream)
-        (values, scalars, index_it, partial, ranges_size, 0u, firsts, seconds, flags, t_zero, one, p, a,
-         specialA_, mode_, rp);
+        GPU_LAUNCH(first_kernel, dim3(blocks_for(n, kRangeThreads), ranges_size), kRangeThreads, stream,
+                   values, scalars, index_it, partial, ranges_size, 0u, firsts, seconds, flags, t_zero, one,
+                   p, a, specialA_, mode_, rp);
     }
     update_seconds();
     if (max_reduce_depth > 2 && ranges_size > 0) {
         do {
             n = (n + 1) / 2;
-            GPU_LAUNCH(halve_kernel, dim3(blocks_for(n, kRangeThreads), ranges_size), kRangeThreads, stream)
-            (partial, scalars, index_it, partial, ranges_size, 0u, firsts, seconds, flags, t_zero, one, p, a,
-             specialA_, mode_, rp);
+            GPU_LAUNCH(halve_kernel, dim3(blocks_for(n, kRangeThreads), ranges_size), kRangeThreads, stream,
+                       partial, scalars, index_it, partial, ranges_size, 0u, firsts, seconds, flags, t_zero,
+                       one, p, a, specialA_, mode_, rp);
             update_seconds();
         } while (n != 1);
     }
     // Without a position in any range (max_reduce_depth 0) no range is counted, and counters, which the
     // classification did not write, is not read.
-    GPU_LAUNCH(total_kernel, 1, 1, stream)
-    (partial, max_reduce_depth > 0 ? ranges_size : 0u, firsts, counters, one, p, a, specialA_, mode_, rp);
+    GPU_LAUNCH(total_kernel, 1, 1, stream, partial, max_reduce_depth > 0 ? ranges_size : 0u, firsts, counters,
+               one, p, a, specialA_, mode_, rp);
 }
 
 template <class Points, class Gather>
@@ -536,14 +536,14 @@ void split_to_bucket(Gather gather_kernel, Points data, Points out, const cgbn_m
     int* const value_ids = tmp + data_length;
     const int digit_blocks = blocks_for(data_length, kDigitThreads);
     if (digit_blocks > 0) {
-        GPU_LAUNCH(kernel_mcl_get_bid_and_counter, digit_blocks, kDigitThreads, stream)
-        (bn_exponents, c, k, data_length, bucket_num, indexs, bucket_ids, value_ids);
+        GPU_LAUNCH(kernel_mcl_get_bid_and_counter, digit_blocks, kDigitThreads, stream, bn_exponents, c, k,
+                   data_length, bucket_num, indexs, bucket_ids, value_ids);
     }
     stable_sort_pairs_int32(bucket_ids, value_ids, data_length, stream);
     const int gather_blocks = blocks_for(data_length, kGatherThreads / kLimbsPerPoint);
     if (gather_blocks > 0) {
-        GPU_LAUNCH(gather_kernel, gather_blocks, kGatherThreads, stream)
-        (data, out, data_length, bucket_num, starts, value_ids, bucket_ids);
+        GPU_LAUNCH(gather_kernel, gather_blocks, kGatherThreads, stream, data, out, data_length, bucket_num,
+                   starts, value_ids, bucket_ids);
     }
 }
 
@@ -557,14 +557,14 @@ void bucket_reduce_sum(Halve halve_kernel, Copy copy_kernel, int check_line, Poi
     int* const bucket_ids = d_instance_bucket_ids + data_size;
     const int bucket_blocks = blocks_for(bucket_num, kBucketThreads);
     if (bucket_blocks > 0) {
-        GPU_LAUNCH(kernel_mcl_calc_bucket_half_size, bucket_blocks, kBucketThreads, stream)
-        (starts, ends, half_sizes, bucket_num);
+        GPU_LAUNCH(kernel_mcl_calc_bucket_half_size, bucket_blocks, kBucketThreads, stream, starts, ends,
+                   half_sizes, bucket_num);
     }
     for (;;) {
         inclusive_scan_int32(half_sizes, bucket_num, stream);
         if (bucket_blocks > 0) {
-            GPU_LAUNCH(kernel_mcl_get_bucket_tids, bucket_blocks, kBucketThreads, stream)
-            (half_sizes, bucket_num, bucket_tids, bucket_ids);
+            GPU_LAUNCH(kernel_mcl_get_bucket_tids, bucket_blocks, kBucketThreads, stream, half_sizes,
+                       bucket_num, bucket_tids, bucket_ids);
         }
         int total_instances = 0;
         if (bucket_num > 0) {
@@ -573,21 +573,21 @@ void bucket_reduce_sum(Halve halve_kernel, Copy copy_kernel, int check_line, Poi
                        "cudaMemcpyAsync(&total_instances, half_sizes + bucket_num-1, sizeof(int), "
                        "cudaMemcpyDeviceToHost, stream)",
                        __FILE__, check_line);
-            cudaStreamSynchronize(stream);
+            sync_checked(stream);
         }
         if (total_instances == 0) {
             break;
         }
-        GPU_LAUNCH(halve_kernel, blocks_for(total_instances, kInstanceThreads), kInstanceThreads, stream)
-        (data, starts, ends, bucket_ids, bucket_tids, total_instances, t_zero, one, p, a, specialA_, mode_,
-         rp);
-        GPU_LAUNCH(kernel_mcl_update_ends2, bucket_blocks, kBucketThreads, stream)
-        (starts, half_sizes, ends, bucket_num);
+        GPU_LAUNCH(halve_kernel, blocks_for(total_instances, kInstanceThreads), kInstanceThreads, stream,
+                   data, starts, ends, bucket_ids, bucket_tids, total_instances, t_zero, one, p, a, specialA_,
+                   mode_, rp);
+        GPU_LAUNCH(kernel_mcl_update_ends2, bucket_blocks, kBucketThreads, stream, starts, half_sizes, ends,
+                   bucket_num);
     }
     const int copy_blocks = blocks_for(bucket_num, kGatherThreads / kLimbsPerPoint);
     if (copy_blocks > 0) {
-        GPU_LAUNCH(copy_kernel, copy_blocks, kGatherThreads, stream)
-        (data, starts, ends, buckets, t_zero, bucket_num);
+        GPU_LAUNCH(copy_kernel, copy_blocks, kGatherThreads, stream, data, starts, ends, buckets, t_zero,
+                   bucket_num);
     }
 }
 
@@ -595,7 +595,7 @@ template <class Points, class Reverse>
 void reverse(Reverse reverse_kernel, Points in, Points out, int n, int offset, CudaStream stream) {
     const int blocks = blocks_for(n, kGatherThreads / kLimbsPerPoint);
     if (blocks > 0) {
-        GPU_LAUNCH(reverse_kernel, blocks, kGatherThreads, stream)(in, out, n, offset);
+        GPU_LAUNCH(reverse_kernel, blocks, kGatherThreads, stream, in, out, n, offset);
     }
 }
 
@@ -607,8 +607,8 @@ void halve_in_place(Sum sum_kernel, int threads, Points out, int len, Fp_model o
     int h;
     do {
         h = (len + 1) / 2;
-        GPU_LAUNCH(sum_kernel, blocks_for(h, threads), threads, stream)
-        (out, out, h, len, one, p, a, specialA_, mode_, rp);
+        GPU_LAUNCH(sum_kernel, blocks_for(h, threads), threads, stream, out, out, h, len, one, p, a,
+                   specialA_, mode_, rp);
         len = h;
     } while (h != 1);
 }
@@ -622,8 +622,8 @@ void reduce_sum2(Sum sum_kernel, Points data, Points out, uint32_t n, Fp_model o
     if (len == 0) {
         return;
     }
-    GPU_LAUNCH(sum_kernel, blocks_for(len, kInstanceThreads), kInstanceThreads, stream)
-    (data, out, len, int(n) - 1, one, p, a, specialA_, mode_, rp);
+    GPU_LAUNCH(sum_kernel, blocks_for(len, kInstanceThreads), kInstanceThreads, stream, data, out, len,
+               int(n) - 1, one, p, a, specialA_, mode_, rp);
     if (n <= 3) {
         return;
     }
@@ -669,11 +669,11 @@ void lt_reduce_sum(mcl_bn128_g1 values, Fp_model scalars, mcl_bn128_g1 partial, 
     if (blocks <= 0) {
         return;
     }
-    GPU_LAUNCH(kernel_lt_reduce_sum_pre, blocks, kDenseThreads, stream)
-    (scalars, field_zero, field_one, field_modulus, field_inv, length, flags, density, bn_exponents);
+    GPU_LAUNCH(kernel_lt_reduce_sum_pre, blocks, kDenseThreads, stream, scalars, field_zero, field_one,
+               field_modulus, field_inv, length, flags, density, bn_exponents);
     int n = (length + 1) / 2;
-    GPU_LAUNCH(kernel_lt_reduce_sum_pre2, blocks, kDenseThreads, stream)
-    (values, scalars, partial, n, length, flags, t_zero, one, p, a, specialA_, mode_, rp);
+    GPU_LAUNCH(kernel_lt_reduce_sum_pre2, blocks, kDenseThreads, stream, values, scalars, partial, n, length,
+               flags, t_zero, one, p, a, specialA_, mode_, rp);
     if (length > 2) {
         halve_in_place(kernel_mcl_reduce_sum_new, kDenseThreads, partial, n, one, p, a, specialA_, mode_, rp,
                        stream);
@@ -689,11 +689,11 @@ void mcl_bucket_counter(bool with_density, const char* density, const cgbn_mem_t
     if (with_density) {
         void (*const counter)(const char*, const cgbn_mem_t<256>*, int, int, int, int*) =
             kernel_mcl_bucket_counter;
-        GPU_LAUNCH(counter, blocks, kDigitThreads, stream)
-        (density, bn_exponents, c, k, data_length, bucket_counters);
+        GPU_LAUNCH(counter, blocks, kDigitThreads, stream, density, bn_exponents, c, k, data_length,
+                   bucket_counters);
     } else {
         void (*const counter)(const cgbn_mem_t<256>*, int, int, int, int*) = kernel_mcl_bucket_counter;
-        GPU_LAUNCH(counter, blocks, kDigitThreads, stream)(bn_exponents, c, k, data_length, bucket_counters);
+        GPU_LAUNCH(counter, blocks, kDigitThreads, stream, bn_exponents, c, k, data_length, bucket_counters);
     }
 }
 

@@ -11,12 +11,13 @@
 //
 // Common contract. Every array argument is device memory; point records are passed by value and their
 // counts are not read (the explicit counts rule). Launchers queue their kernels on `stream` and return
-// without waiting unless they say otherwise; launch results are not examined, and a launch whose grid has
-// zero blocks is skipped. Curve arguments go to every point addition unchanged: one, p and a hold, at
-// element 0, the base field's Montgomery one, its modulus and the curve coefficient a (a gpu::Fp_model2 for
-// G2); specialA_ selects the doubling shortcut; mode_ is not read; rp = -p^-1 mod 2^64. A zero point is any
-// point with z = 0; sums start from the zero point and are the group sums (Jacobian forms differ from those
-// of a CPU computation). Launchers of one stream may not run concurrently on the same arrays.
+// without waiting unless they say otherwise; every launch is checked (gpu::launch_checked: a refused launch
+// ends the process), and a launch whose grid would have zero blocks is not made. Curve arguments go to every
+// point addition unchanged: one, p and a hold, at element 0, the base field's Montgomery one, its modulus and
+// the curve coefficient a (a gpu::Fp_model2 for G2); specialA_ selects the doubling shortcut; mode_ is not
+// read; rp = -p^-1 mod 2^64. A zero point is any point with z = 0; sums start from the zero point and are the
+// group sums (Jacobian forms differ from those of a CPU computation). Launchers of one stream may not run
+// concurrently on the same arrays.
 
 #include <cstddef>
 #include <cstdint>
@@ -97,7 +98,7 @@ void mcl_split_to_bucket_g2(mcl_bn128_g2 data, mcl_bn128_g2 out, bool with_densi
 // for an empty bucket, to buckets[b] (G2: buckets[64·b]). ids holds bucket_num integers and
 // d_instance_bucket_ids 2·data_size, data_size being at least the number of points in the buckets. On
 // return starts is unchanged and ends[b] <= starts[b] + 1. Waits for the stream once per pass; a failing
-// read of the pass's instance count ends the process (gpu::cuda_check); the toolkit scan throws as
+// read of the pass's instance count or wait ends the process (gpu::cuda_check); the toolkit scan throws as
 // gpu::inclusive_scan_int32.
 void mcl_bucket_reduce_sum(mcl_bn128_g1 data, int* starts, int* ends, int* ids, int* d_instance_bucket_ids,
                            mcl_bn128_g1 buckets, int bucket_num, int data_size, mcl_bn128_g1 t_zero,

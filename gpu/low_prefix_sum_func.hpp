@@ -15,8 +15,8 @@ namespace gpu {
 // for 0 <= n <= 65,536. block_sums (at least 64·ceil(ceil(n / 64) / 64) points) and block_sums2 (at least
 // ceil(n / 4096) points) are scratch; the three arrays must not overlap. The last 64-entry block of each
 // lower level is read in full when its total is saved, so data must hold 64·ceil(n / 64) points. Curve
-// arguments as in low_func.hpp. 27 launches in a fixed order on stream, those of zero blocks skipped;
-// returns without waiting.
+// arguments as in low_func.hpp. 27 checked launches in a fixed order on stream, those of zero blocks not
+// made; returns without waiting.
 void mcl_prefix_sum(mcl_bn128_g1 data, mcl_bn128_g1 block_sums, mcl_bn128_g1 block_sums2, int n, Fp_model one,
                     Fp_model p, Fp_model a, int specialA_, int mode_, uint64_t rp, CudaStream stream);
 

@@ -47,29 +47,16 @@ inline unsigned digit(int key, int pass) {
     return ((std::uint32_t(key) ^ 0x80000000u) >> (pass * kDigitBits)) & (kDigits - 1);
 }
 
-}  // namespace
-
 // Least significant digit first; every pass is a stable counting sort whose parts scatter their own
 // contiguous input in order, so equal keys keep their input order. The even number of passes leaves the
-// result in the caller's arrays.
-void stable_sort_pairs_int32(int* keys, int* values, int n, CudaStream stream) {
-    const char* const operation = "stable_sort_pairs_int32";
-    throw_on_cuda_error(cudaStreamSynchronize(stream), operation);
-    if (n == 0) {
-        return;
-    }
-    require_device_array(keys, n, operation);
-    require_device_array(values, n, operation);
-    DeviceScratch<int> other_keys(std::size_t(n), operation);
-    DeviceScratch<int> other_values(std::size_t(n), operation);
-    const int parts = std::max(1, std::min(omp_get_max_threads(), n / kMinPart));
+// result in keys and values. offset holds parts · kDigits counters.
+void radix_passes(int* keys, int* values, int* scratch_keys, int* scratch_values, int n, int parts,
+                  std::vector<int>& offset) {
     const auto begin = [n, parts](int p) { return int(std::int64_t(n) * p / parts); };
-    std::vector<int> offset(std::size_t(parts) * kDigits);
-
     int* from_keys = keys;
     int* from_values = values;
-    int* to_keys = other_keys.get();
-    int* to_values = other_values.get();
+    int* to_keys = scratch_keys;
+    int* to_values = scratch_values;
     for (int pass = 0; pass < kPasses; ++pass) {
 #pragma omp parallel for num_threads(parts)
         for (int p = 0; p < parts; ++p) {
@@ -99,6 +86,30 @@ void stable_sort_pairs_int32(int* keys, int* values, int n, CudaStream stream) {
         std::swap(from_keys, to_keys);
         std::swap(from_values, to_values);
     }
+}
+
+}  // namespace
+
+// A failing stream shows before any work, as with the toolkit; the passes then run as the stream's work,
+// ordered with its other work as the toolkit's kernels would be.
+void stable_sort_pairs_int32(int* keys, int* values, int n, CudaStream stream) {
+    const char* const operation = "stable_sort_pairs_int32";
+    throw_on_cuda_error(cudaStreamSynchronize(stream), operation);
+    if (n == 0) {
+        return;
+    }
+    require_device_array(keys, n, operation);
+    require_device_array(values, n, operation);
+    DeviceScratch<int> other_keys(std::size_t(n), operation);
+    DeviceScratch<int> other_values(std::size_t(n), operation);
+    const int parts = std::max(1, std::min(omp_get_max_threads(), n / kMinPart));
+    std::vector<int> offset(std::size_t(parts) * kDigits);
+    int* const scratch_keys = other_keys.get();
+    int* const scratch_values = other_values.get();
+    throw_on_cuda_error(
+        cuda_host::run_on_stream(
+            stream, [&] { radix_passes(keys, values, scratch_keys, scratch_values, n, parts, offset); }),
+        operation);
 }
 
 }  // namespace gpu

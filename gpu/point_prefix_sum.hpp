@@ -12,6 +12,7 @@
 // the scanned totals are added back level by level.
 
 #include "gpu/cuda_portable.hpp"
+#include "gpu/gpu_support.hpp"
 #include "gpu/kernel_curve.hpp"
 
 namespace gpu {
@@ -34,7 +35,7 @@ __device__ __forceinline__ void dev_up_sweep(const Curve& curve, const typename 
     if ((t + 1) * stride > Depth / 2) {
         return;
     }
-    const int idx = Depth * int(blockIdx.x) + 2 * (t + 1) * stride - 1;
+    const int64_t idx = int64_t(Depth) * blockIdx.x + 2 * (t + 1) * stride - 1;
     if (idx < n) {
         typename Curve::Value sum = Curve::load(data, idx);
         curve.add_into(sum, Curve::load(data, idx - stride));
@@ -50,7 +51,7 @@ __device__ __forceinline__ void dev_down_sweep(const Curve& curve, const typenam
                                                const typename Curve::Points& block_sums, int n, int stride,
                                                bool save_block_sum) {
     const int t = int(threadIdx.x);
-    const int base = Depth * int(blockIdx.x);
+    const int64_t base = int64_t(Depth) * blockIdx.x;
     const int e = (2 * t + 2) * stride - 1;
     if (e + stride <= Depth - 1 && base + e + stride < n) {
         typename Curve::Value sum = Curve::load(data, base + e + stride);
@@ -58,7 +59,7 @@ __device__ __forceinline__ void dev_down_sweep(const Curve& curve, const typenam
         Curve::store(data, base + e + stride, sum);
     }
     if (save_block_sum && t == 0) {
-        Curve::store(block_sums, int(blockIdx.x), Curve::load(data, base + Depth - 1));
+        Curve::store(block_sums, blockIdx.x, Curve::load(data, base + Depth - 1));
     }
 }
 
@@ -70,15 +71,15 @@ __device__ __forceinline__ void dev_top_scan(const Curve& curve, const typename 
     if (threadIdx.x != 0) {
         return;
     }
-    const int base = Instances * int(blockIdx.x);
-    const auto add = [&](int into, int from) {
+    const int64_t base = int64_t(Instances) * blockIdx.x;
+    const auto add = [&](int64_t into, int64_t from) {
         typename Curve::Value sum = Curve::load(data, into);
         curve.add_into(sum, Curve::load(data, from));
         Curve::store(data, into, sum);
     };
     for (int s = 1; s <= RealInstances; s *= 2) {
         for (int t = 0; s * (t + 1) <= RealInstances; ++t) {
-            const int idx = base + 2 * s * (t + 1) - 1;
+            const int64_t idx = base + 2 * s * (t + 1) - 1;
             if (idx < n) {
                 add(idx, idx - s);
             }
@@ -93,7 +94,7 @@ __device__ __forceinline__ void dev_top_scan(const Curve& curve, const typename 
         }
     }
     if (SaveBlockSum) {
-        Curve::store(block_sums, int(blockIdx.x), Curve::load(data, base + Instances - 1));
+        Curve::store(block_sums, blockIdx.x, Curve::load(data, base + Instances - 1));
     }
 }
 
@@ -101,16 +102,17 @@ __device__ __forceinline__ void dev_top_scan(const Curve& curve, const typename 
 template <int BlockInstances, class Curve>
 __device__ __forceinline__ void dev_add_block_sum(const Curve& curve, const typename Curve::Points& data,
                                                   const typename Curve::Points& block_sums, int n) {
-    const int idx = BlockInstances * (int(blockIdx.x) + 1) + int(threadIdx.x);
+    const int64_t idx = int64_t(BlockInstances) * (int64_t(blockIdx.x) + 1) + threadIdx.x;
     if (idx < n) {
         typename Curve::Value sum = Curve::load(data, idx);
-        curve.add_into(sum, Curve::load(block_sums, int(blockIdx.x)));
+        curve.add_into(sum, Curve::load(block_sums, blockIdx.x));
         Curve::store(data, idx, sum);
     }
 }
 
 // The launch sequence over data[0 .. n - 1], n <= 64 · 64 · 16, with the kernels of one group; launches of
-// zero blocks are skipped. block_sums holds 64·ceil(ceil(n / 64) / 64) points and block_sums2 ceil(n / 4096).
+// zero blocks are not made. block_sums holds 64·ceil(ceil(n / 64) / 64) points and block_sums2 ceil(n /
+// 4096).
 template <class Points, class A, class Pre, class Post, class Top, class Add>
 void launch_sequence(Pre pre, Post post, Top top, Add add, Points data, Points block_sums, Points block_sums2,
                      int n, Fp_model one, Fp_model p, A a, int specialA_, int mode_, uint64_t rp,
@@ -122,22 +124,22 @@ void launch_sequence(Pre pre, Post post, Top top, Add add, Points data, Points b
             return;
         }
         for (int s = 1; s <= kBlock / 2; s *= 2) {
-            GPU_LAUNCH(pre, blocks, kBlock / 2 / s, stream)(array, count, s, one, p, a, specialA_, mode_, rp);
+            GPU_LAUNCH(pre, blocks, kBlock / 2 / s, stream, array, count, s, one, p, a, specialA_, mode_, rp);
         }
         for (int s = kBlock / 2; s >= 1; s /= 2) {
-            GPU_LAUNCH(post, blocks, kBlock / 2 / s, stream)
-            (array, totals, count, s, s == 1, one, p, a, specialA_, mode_, rp);
+            GPU_LAUNCH(post, blocks, kBlock / 2 / s, stream, array, totals, count, s, s == 1, one, p, a,
+                       specialA_, mode_, rp);
         }
     };
     const auto add_totals = [&](Points array, Points totals, int count, int blocks) {
         if (blocks > 0) {
-            GPU_LAUNCH(add, blocks, kBlock, stream)(array, totals, count, one, p, a, specialA_, mode_, rp);
+            GPU_LAUNCH(add, blocks, kBlock, stream, array, totals, count, one, p, a, specialA_, mode_, rp);
         }
     };
     scan_blocks(data, block_sums, n, m1);
     scan_blocks(block_sums, block_sums2, m1, m2);
     if (m2 > 0) {
-        GPU_LAUNCH(top, 1, 1, stream)(block_sums2, block_sums, m2, one, p, a, specialA_, mode_, rp);
+        GPU_LAUNCH(top, 1, 1, stream, block_sums2, block_sums, m2, one, p, a, specialA_, mode_, rp);
     }
     add_totals(block_sums, block_sums2, m1, m2 - 1);
     add_totals(data, block_sums, n, m1 - 1);

@@ -51,19 +51,10 @@ namespace {
 // Below this many elements per part, starting threads costs more than it saves.
 constexpr int kMinPart = 1 << 16;
 
-// Two passes over contiguous parts: the parts' totals, then each part's scan from its offset. Sums are taken
-// in unsigned arithmetic so that they wrap as on the device.
+// Two passes over contiguous parts: the parts' totals (into total), then each part's scan from its offset.
+// Sums are taken in unsigned arithmetic so that they wrap as on the device.
 template <bool Inclusive>
-void scan(const int* in, int* out, int n, CudaStream stream, const char* operation) {
-    throw_on_cuda_error(cudaStreamSynchronize(stream), operation);
-    if (n == 0) {
-        return;
-    }
-    require_device_array(in, n, operation);
-    require_device_array(out, n, operation);
-    const int parts = std::max(1, std::min(omp_get_max_threads(), n / kMinPart));
-    DeviceScratch<std::uint32_t> totals(std::size_t(parts), operation);
-    std::uint32_t* const total = totals.get();
+void scan_parts(const int* in, int* out, int n, int parts, std::uint32_t* total) {
     const auto begin = [n, parts](int p) { return int(std::int64_t(n) * p / parts); };
 #pragma omp parallel for num_threads(parts)
     for (int p = 0; p < parts; ++p) {
@@ -93,6 +84,24 @@ void scan(const int* in, int* out, int n, CudaStream stream, const char* operati
             }
         }
     }
+}
+
+// A failing stream shows before any work, as with the toolkit; the sums then run as the stream's work,
+// ordered with its other work as the toolkit's kernels would be.
+template <bool Inclusive>
+void scan(const int* in, int* out, int n, CudaStream stream, const char* operation) {
+    throw_on_cuda_error(cudaStreamSynchronize(stream), operation);
+    if (n == 0) {
+        return;
+    }
+    require_device_array(in, n, operation);
+    require_device_array(out, n, operation);
+    const int parts = std::max(1, std::min(omp_get_max_threads(), n / kMinPart));
+    DeviceScratch<std::uint32_t> totals(std::size_t(parts), operation);
+    std::uint32_t* const total = totals.get();
+    throw_on_cuda_error(
+        cuda_host::run_on_stream(stream, [=] { scan_parts<Inclusive>(in, out, n, parts, total); }),
+        operation);
 }
 
 }  // namespace

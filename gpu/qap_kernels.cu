@@ -134,30 +134,30 @@ template __global__ void kernel_multiply_by_coset_and_constant_new<kQapBlockSize
 
 void alt_bn128_g1_elementwise_mul_scalar(Fp_model datas, Fp_model sconst, uint32_t n,
                                          const cgbn_mem_t<256>* modulus, uint64_t inv) {
-    launch_qap_grid(n, kernel_elementwise_mul_scalar, datas, sconst, n, modulus, inv);
+    GPU_QAP_LAUNCH(n, kernel_elementwise_mul_scalar, datas, sconst, n, modulus, inv);
 }
 
 void calc_xor(Fp_model xor_results, int n, int offset, Fp_model g, Fp_model one,
               const cgbn_mem_t<256>* modulus, uint64_t inv, int gmp_num_bits) {
-    launch_qap_grid(n, kernel_calc_xor_new<kQapBlockSize>, xor_results, n, offset, g, one, modulus, inv,
-                    gmp_num_bits);
+    GPU_QAP_LAUNCH(n, kernel_calc_xor_new<kQapBlockSize>, xor_results, n, offset, g, one, modulus, inv,
+                   gmp_num_bits);
 }
 
 void multiply(Fp_model inputs, Fp_model xor_results, int n, int offset, Fp_model c,
               const cgbn_mem_t<256>* modulus, uint64_t inv) {
-    launch_qap_grid(n, kernel_multiply_new<kQapBlockSize>, inputs, xor_results, n, offset, c, modulus, inv);
+    GPU_QAP_LAUNCH(n, kernel_multiply_new<kQapBlockSize>, inputs, xor_results, n, offset, c, modulus, inv);
 }
 
 void calc_H(Fp_model A, Fp_model B, Fp_model C, Fp_model out, Fp_model Z_inverse_at_coset, int n,
             const cgbn_mem_t<256>* max_value, const cgbn_mem_t<256>* modulus, uint64_t inv) {
-    launch_qap_grid(n, kernel_calc_H_new<kQapBlockSize>, A, B, C, out, Z_inverse_at_coset, n, max_value,
-                    modulus, inv);
+    GPU_QAP_LAUNCH(n, kernel_calc_H_new<kQapBlockSize>, A, B, C, out, Z_inverse_at_coset, n, max_value,
+                   modulus, inv);
 }
 
 void multiply_by_coset_and_constant(Fp_model inputs, int n, Fp_model g, Fp_model c, Fp_model one,
                                     const cgbn_mem_t<256>* modulus, uint64_t inv, int gmp_num_bits) {
-    launch_qap_grid(n, kernel_multiply_by_coset_and_constant_new<kQapBlockSize>, inputs, n, g, c, one,
-                    modulus, inv, gmp_num_bits);
+    GPU_QAP_LAUNCH(n, kernel_multiply_by_coset_and_constant_new<kQapBlockSize>, inputs, n, g, c, one, modulus,
+                   inv, gmp_num_bits);
 }
 
 void warm_up() {

@@ -5,9 +5,10 @@
 //
 // Values are scalar-field elements in Montgomery form; a single constant is element 0 of its array. modulus
 // points to r (four canonical limbs) in device memory and inv is -r^-1 mod 2^64. Every launcher queues its
-// kernel on the default stream with blocks of 64 threads and returns at once; a count of zero queues
-// nothing. Each thread owns its element i, so no two threads write the same element; max_value and the
-// offset of multiply are accepted for the callers' sake and not read.
+// kernel on the default stream with blocks of 64 threads, checks the launch (a refused launch ends the
+// process, gpu::launch_checked) and returns at once; a count of zero queues nothing. Each thread owns its
+// element i, so no two threads write the same element; max_value and the offset of multiply are accepted for
+// the callers' sake and not read.
 
 #include <cstdint>
 

@@ -36,8 +36,8 @@ __device__ __forceinline__ uint32_t dev_window_digit(const cgbn_mem_t<256>& e, i
 __device__ __forceinline__ void dev_count_window_digits(const char* density,
                                                         const cgbn_mem_t<256>* bn_exponents, int c, int k,
                                                         int data_length, int* bucket_counters) {
-    const int stride = int(gridDim.x * blockDim.x);
-    for (int i = int(blockIdx.x * blockDim.x + threadIdx.x); i < data_length; i += stride) {
+    const int64_t stride = int64_t(gridDim.x) * blockDim.x;
+    for (int64_t i = int64_t(blockIdx.x) * blockDim.x + threadIdx.x; i < data_length; i += stride) {
         if (density != nullptr && density[i] == 0) {
             continue;
         }

@@ -15,6 +15,7 @@
 #include "gpu/bigint256_fp2.hpp"
 #include "gpu/bigint256_fr.hpp"
 #include "gpu/cuda_portable.hpp"
+#include "gpu/gpu_support.hpp"
 #include "mcl/bn.hpp"
 
 namespace {
@@ -125,7 +126,7 @@ void BM_dev_mont_mul(benchmark::State& state) {
     const Constants c = base_field();
     Int256* x = device_copy(random_fp(kThreads));
     for (auto _ : state) {
-        GPU_LAUNCH(kernel_mont_mul_chain, kThreads / kBlock, kBlock, nullptr)(x, c.p, c.rp);
+        GPU_LAUNCH(kernel_mont_mul_chain, kThreads / kBlock, kBlock, nullptr, x, c.p, c.rp);
         cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
@@ -137,7 +138,7 @@ void BM_dev_mul_reduce(benchmark::State& state) {
     const Constants c = base_field();
     Int256* x = device_copy(random_fp(kThreads));
     for (auto _ : state) {
-        GPU_LAUNCH(kernel_mul_reduce_chain, kThreads / kBlock, kBlock, nullptr)(x, c.p, c.rp);
+        GPU_LAUNCH(kernel_mul_reduce_chain, kThreads / kBlock, kBlock, nullptr, x, c.p, c.rp);
         cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
@@ -154,7 +155,7 @@ void BM_dev_fp2_mul(benchmark::State& state) {
     }
     Point* x = device_copy(values);
     for (auto _ : state) {
-        GPU_LAUNCH(kernel_fp2_mul_chain, kThreads / kBlock, kBlock, nullptr)(x, c.p, c.rp);
+        GPU_LAUNCH(kernel_fp2_mul_chain, kThreads / kBlock, kBlock, nullptr, x, c.p, c.rp);
         cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
@@ -203,8 +204,8 @@ void BM_dev_addJacobi(benchmark::State& state) {
     Ect* d_acc = device_copy(acc);
     Ect* d_q = device_copy(q);
     for (auto _ : state) {
-        GPU_LAUNCH(kernel_g1_add_chain, kThreads / kBlock, kBlock, nullptr)
-        (d_acc, d_q, c.one, c.p, bytes_as<Int256>(G1::a_), G1::specialA_, c.rp);
+        GPU_LAUNCH(kernel_g1_add_chain, kThreads / kBlock, kBlock, nullptr, d_acc, d_q, c.one, c.p,
+                   bytes_as<Int256>(G1::a_), G1::specialA_, c.rp);
         cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);
@@ -226,8 +227,8 @@ void BM_dev_addJacobi_g2(benchmark::State& state) {
     Ect2* d_acc = device_copy(acc);
     Ect2* d_q = device_copy(q);
     for (auto _ : state) {
-        GPU_LAUNCH(kernel_g2_add_chain, kThreads / kBlock, kBlock, nullptr)
-        (d_acc, d_q, c.one, c.p, bytes_as<Point>(G2::a_), G2::specialA_, G2::mode_, c.rp);
+        GPU_LAUNCH(kernel_g2_add_chain, kThreads / kBlock, kBlock, nullptr, d_acc, d_q, c.one, c.p,
+                   bytes_as<Point>(G2::a_), G2::specialA_, G2::mode_, c.rp);
         cudaDeviceSynchronize();
     }
     state.SetItemsProcessed(state.iterations() * kThreads * kChain);

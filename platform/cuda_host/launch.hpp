@@ -1,14 +1,16 @@
 #pragma once
 
-// Kernel launch on the CPU. A launch is queued like any other device work (see runtime.hpp) and runs at the
-// next synchronisation point. Then the blocks of the grid run in parallel on OpenMP threads; the threads of a
-// block run one after another on the thread of their block, each seeing its own threadIdx, blockIdx,
-// blockDim and gridDim.
+// Kernel launch on the CPU. A launch is checked as a device checks it and queued like any other device work
+// (see runtime.hpp and device_work.hpp); it runs when a host thread waits for it. Then the blocks of the grid
+// run in parallel on OpenMP threads; the threads of a block run one after another on the thread of their
+// block, each seeing its own threadIdx, blockIdx, blockDim and gridDim.
 
 #include <cstdint>
 #include <functional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "cuda_host/builtins.hpp"
 #include "cuda_host/runtime.hpp"
@@ -16,16 +18,35 @@
 namespace cuda_host {
 
 namespace detail {
-// Checks a launch as the runtime does: a valid stream, 1 to 1024 threads per block, grid y and z below
-// 65536. Records cudaErrorInvalidConfiguration or cudaErrorInvalidResourceHandle (or an injected failure)
-// as the last error and returns false when the launch must not run.
-bool accept_launch(dim3 grid, dim3 block, cudaStream_t stream);
+// Checks a launch as the runtime does and queues run on the stream when it passes: a valid stream, 1 to 1024
+// threads per block (z at most 64), a grid of 1 to 2^31 - 1 blocks in x and 1 to 65535 in y and z, and every
+// pointer among the kernel's arguments null or inside a live device or pinned allocation (a GPU would fault
+// on any other). Otherwise records cudaErrorInvalidResourceHandle, cudaErrorInvalidConfiguration,
+// cudaErrorIllegalAddress (or an injected failure) as the last error, queues nothing and returns false.
+bool launch_kernel(dim3 grid, dim3 block, cudaStream_t stream, const std::vector<const void*>& pointers,
+                   std::function<void()> run);
 
-// Queues the run of an accepted launch behind the device work queued before it.
-void queue_launch(std::function<void()> run);
+template <class T, class = void>
+struct carries_device_pointers : std::false_type {};
+template <class T>
+struct carries_device_pointers<T, std::void_t<decltype(device_pointers(std::declval<const T&>()))>>
+    : std::true_type {};
+
+// The pointers a kernel argument hands to the device: a pointer itself, or those of a record whose type
+// declares `device_pointers(const T&)` (a range of const void*) in its own namespace.
+template <class T>
+void collect_device_pointers(const T& argument, std::vector<const void*>& pointers) {
+    if constexpr (std::is_pointer<T>::value) {
+        pointers.push_back(static_cast<const void*>(argument));
+    } else if constexpr (carries_device_pointers<T>::value) {
+        for (const void* p : device_pointers(argument)) {
+            pointers.push_back(p);
+        }
+    }
+}
 
 // Runs body(block index) for every block of the grid, in parallel, after setting blockIdx, blockDim and
-// gridDim for the thread that runs it. A grid of zero blocks runs nothing.
+// gridDim for the thread that runs it.
 template <class Body>
 void for_each_block(dim3 grid, dim3 block, Body&& body) {
     const std::int64_t blocks = std::int64_t(grid.x) * grid.y * grid.z;
@@ -51,22 +72,23 @@ class KernelLaunch {
 
     template <class... Args>
     void operator()(Args&&... args) const {
-        if (!detail::accept_launch(grid_, block_, stream_)) {
-            return;
-        }
         std::tuple<std::decay_t<Params>...> params(std::forward<Args>(args)...);
-        detail::queue_launch([grid = grid_, block = block_, kernel = kernel_, params = std::move(params)] {
-            detail::for_each_block(grid, block, [&] {
-                for (unsigned z = 0; z < block.z; ++z) {
-                    for (unsigned y = 0; y < block.y; ++y) {
-                        for (unsigned x = 0; x < block.x; ++x) {
-                            threadIdx = uint3{x, y, z};
-                            std::apply(kernel, params);
-                        }
-                    }
-                }
-            });
-        });
+        std::vector<const void*> pointers;
+        std::apply([&pointers](const auto&... p) { (detail::collect_device_pointers(p, pointers), ...); },
+                   params);
+        detail::launch_kernel(grid_, block_, stream_, pointers,
+                              [grid = grid_, block = block_, kernel = kernel_, params = std::move(params)] {
+                                  detail::for_each_block(grid, block, [&] {
+                                      for (unsigned z = 0; z < block.z; ++z) {
+                                          for (unsigned y = 0; y < block.y; ++y) {
+                                              for (unsigned x = 0; x < block.x; ++x) {
+                                                  threadIdx = uint3{x, y, z};
+                                                  std::apply(kernel, params);
+                                              }
+                                          }
+                                      }
+                                  });
+                              });
     }
 
   private:

@@ -7,19 +7,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "cuda_host/builtins.hpp"
+#include "cuda_host/device_work.hpp"
 #include "cuda_host/failure_injection.hpp"
 #include "cuda_host/launch.hpp"
+#include "cuda_host/stream_order.hpp"
 
 struct CUstream_st {
     int device;
+    cuda_host::detail::QueueRef queue;
 };
 
 thread_local uint3 threadIdx;
@@ -31,6 +35,9 @@ namespace {
 
 constexpr int kMaxDevices = 64;
 constexpr int kMaxThreadsPerBlock = 1024;
+constexpr unsigned kMaxBlockXY = 1024;
+constexpr unsigned kMaxBlockZ = 64;
+constexpr unsigned kMaxGridX = 0x7fffffffu;
 constexpr unsigned kMaxGridYZ = 65535;
 
 thread_local cudaError_t last_error = cudaSuccess;
@@ -53,44 +60,6 @@ struct Registry {
 Registry& registry() {
     static Registry* const r = new Registry;
     return *r;
-}
-
-// Queued device work (fills, copies, kernels) of every stream in issue order. It runs when a caller
-// synchronises, frees memory or copies to or from pageable memory, as on a GPU; running it in issue order
-// keeps every stream in order and the default stream ordered with all others. One thread runs work at a time.
-struct WorkQueue {
-    std::mutex queue_mutex;
-    std::deque<std::function<void()>> pending;
-    std::mutex run_mutex;
-};
-
-WorkQueue& work_queue() {
-    static WorkQueue* const q = new WorkQueue;
-    return *q;
-}
-
-void enqueue(std::function<void()> op) {
-    WorkQueue& q = work_queue();
-    const std::lock_guard<std::mutex> lock(q.queue_mutex);
-    q.pending.push_back(std::move(op));
-}
-
-// Runs every queued operation, including those other threads queue meanwhile, and returns when none is left.
-void drain() {
-    WorkQueue& q = work_queue();
-    const std::lock_guard<std::mutex> running(q.run_mutex);
-    for (;;) {
-        std::function<void()> op;
-        {
-            const std::lock_guard<std::mutex> lock(q.queue_mutex);
-            if (q.pending.empty()) {
-                return;
-            }
-            op = std::move(q.pending.front());
-            q.pending.pop_front();
-        }
-        op();
-    }
 }
 
 cudaError_t fail(cudaError_t error) {
@@ -133,15 +102,49 @@ bool is_device_pointer(const Registry& r, const void* ptr) {
     return inside(r.device, ptr, 1);
 }
 
-// Whether a stream handle may be used. Caller holds the registry lock.
-bool valid_stream(const Registry& r, cudaStream_t stream) {
-    return stream == nullptr || r.streams.count(stream) != 0;
+// The work queue of a usable stream handle (the null handle: the calling thread's device's default stream),
+// or nullptr. Caller holds the registry lock.
+cuda_host::detail::QueueRef queue_of(const Registry& r, cudaStream_t stream) {
+    if (stream == nullptr) {
+        return cuda_host::detail::default_stream_queue(current_device);
+    }
+    return r.streams.count(stream) != 0 ? stream->queue : nullptr;
 }
 
-cudaError_t checked_stream(cudaStream_t stream) {
+// The queue of a stream handle, or nullptr with cudaErrorInvalidResourceHandle as the last error.
+cuda_host::detail::QueueRef checked_queue(cudaStream_t stream) {
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    return valid_stream(r, stream) ? cudaSuccess : fail(cudaErrorInvalidResourceHandle);
+    cuda_host::detail::QueueRef queue = queue_of(r, stream);
+    if (!queue) {
+        fail(cudaErrorInvalidResourceHandle);
+    }
+    return queue;
+}
+
+// Whether a kernel may dereference ptr: a device allocation, or pinned host memory, which a GPU maps into
+// the address space of its kernels. Caller holds the registry lock.
+bool kernel_addressable(const Registry& r, const void* ptr) {
+    return ptr == nullptr || inside(r.device, ptr, 1) || inside(r.pinned, ptr, 1);
+}
+
+// The compute capability from PELM_HOST_COMPUTE_CAPABILITY ("<major>.<minor>", 8.0 when unset), or false
+// when the variable holds no such value.
+bool configured_capability(int& major, int& minor) {
+    const char* text = std::getenv("PELM_HOST_COMPUTE_CAPABILITY");
+    if (text == nullptr) {
+        major = 8;
+        minor = 0;
+        return true;
+    }
+    unsigned a = 0, b = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%2u.%1u%c", &a, &b, &tail) != 2 || a == 0 || text[0] < '0' || text[0] > '9') {
+        return false;
+    }
+    major = int(a);
+    minor = int(b);
+    return true;
 }
 
 using AllocationMap = std::map<std::uintptr_t, Allocation> Registry::*;
@@ -178,7 +181,7 @@ cudaError_t release(cuda_host::Call call, AllocationMap allocations, void* ptr) 
     if (ptr == nullptr) {
         return cudaSuccess;
     }
-    drain();
+    cuda_host::detail::wait_for_all();
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
     if ((r.*allocations).erase(reinterpret_cast<std::uintptr_t>(ptr)) == 0) {
@@ -220,9 +223,11 @@ cudaError_t cudaMemsetAsync(void* dst, int value, std::size_t count, cudaStream_
         return fail(e);
     }
     Registry& r = registry();
+    cuda_host::detail::QueueRef queue;
     {
         const std::lock_guard<std::mutex> lock(r.mutex);
-        if (!valid_stream(r, stream)) {
+        queue = queue_of(r, stream);
+        if (!queue) {
             return fail(cudaErrorInvalidResourceHandle);
         }
         if (count == 0) {
@@ -232,7 +237,7 @@ cudaError_t cudaMemsetAsync(void* dst, int value, std::size_t count, cudaStream_
             return fail(cudaErrorInvalidValue);
         }
     }
-    enqueue([dst, value, count] { std::memset(dst, value, count); });
+    cuda_host::detail::enqueue(queue, [dst, value, count] { std::memset(dst, value, count); });
     return cudaSuccess;
 }
 
@@ -245,10 +250,13 @@ cudaError_t cudaMemcpyAsync(void* dst, const void* src, std::size_t count, cudaM
         return fail(cudaErrorInvalidMemcpyDirection);
     }
     Registry& r = registry();
-    bool pageable = false;
+    cuda_host::detail::QueueRef queue;
+    bool pageable_src = false;
+    bool pageable_dst = false;
     {
         const std::lock_guard<std::mutex> lock(r.mutex);
-        if (!valid_stream(r, stream)) {
+        queue = queue_of(r, stream);
+        if (!queue) {
             return fail(cudaErrorInvalidResourceHandle);
         }
         if (count == 0) {
@@ -267,13 +275,27 @@ cudaError_t cudaMemcpyAsync(void* dst, const void* src, std::size_t count, cudaM
         if (dst == nullptr || src == nullptr) {
             return fail(cudaErrorInvalidValue);
         }
-        // A copy from or to pageable host memory has finished when the call returns, as the runtime does it.
-        pageable = (!src_on_device && !inside(r.pinned, src, count)) ||
-                   (!dst_on_device && !inside(r.pinned, dst, count));
+        pageable_src = !src_on_device && !inside(r.pinned, src, count);
+        pageable_dst = !dst_on_device && !inside(r.pinned, dst, count);
     }
-    enqueue([dst, src, count] { std::memcpy(dst, src, count); });
-    if (pageable) {
-        drain();
+    const bool issue_order = cuda_host::stream_order() == cuda_host::StreamOrder::Issue;
+    if (pageable_src && !pageable_dst && !issue_order) {
+        // The runtime takes pageable source memory before the call returns; the device side of the copy
+        // still waits for its stream's earlier work.
+        auto bytes = std::make_shared<std::vector<unsigned char>>(
+            static_cast<const unsigned char*>(src), static_cast<const unsigned char*>(src) + count);
+        cuda_host::detail::enqueue(queue, [dst, bytes] { std::memcpy(dst, bytes->data(), bytes->size()); });
+        return cudaSuccess;
+    }
+    cuda_host::detail::enqueue(queue, [dst, src, count] { std::memcpy(dst, src, count); });
+    // A copy from or to pageable memory has finished when the call returns: in issue order with all work
+    // queued before it, in the shuffled order with what its stream has to run first.
+    if (pageable_src || pageable_dst) {
+        if (issue_order) {
+            cuda_host::detail::wait_for_all();
+        } else {
+            cuda_host::detail::wait_for_queue(queue);
+        }
     }
     return cudaSuccess;
 }
@@ -287,7 +309,7 @@ cudaError_t cudaStreamCreate(cudaStream_t* stream) {
     }
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
-    *stream = new CUstream_st{current_device};
+    *stream = new CUstream_st{current_device, cuda_host::detail::new_stream_queue(current_device)};
     r.streams.insert(*stream);
     return cudaSuccess;
 }
@@ -301,6 +323,7 @@ cudaError_t cudaStreamDestroy(cudaStream_t stream) {
     if (stream == nullptr || r.streams.erase(stream) == 0) {
         return fail(cudaErrorInvalidResourceHandle);
     }
+    cuda_host::detail::retire_queue(stream->queue);
     delete stream;
     return cudaSuccess;
 }
@@ -309,11 +332,12 @@ cudaError_t cudaStreamSynchronize(cudaStream_t stream) {
     if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::StreamSynchronize)) {
         return fail(e);
     }
-    const cudaError_t status = checked_stream(stream);
-    if (status == cudaSuccess) {
-        drain();
+    const cuda_host::detail::QueueRef queue = checked_queue(stream);
+    if (!queue) {
+        return cudaErrorInvalidResourceHandle;
     }
-    return status;
+    cuda_host::detail::wait_for_queue(queue);
+    return cudaSuccess;
 }
 
 cudaError_t cudaSetDevice(int device) {
@@ -357,7 +381,7 @@ cudaError_t cudaDeviceSynchronize() {
     if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::DeviceSynchronize)) {
         return fail(e);
     }
-    drain();
+    cuda_host::detail::wait_for_all();
     return cudaSuccess;
 }
 
@@ -365,7 +389,7 @@ cudaError_t cudaDeviceReset() {
     if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::DeviceReset)) {
         return fail(e);
     }
-    drain();
+    cuda_host::detail::wait_for_all();
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
     for (auto it = r.device.begin(); it != r.device.end();) {
@@ -378,6 +402,7 @@ cudaError_t cudaDeviceReset() {
     }
     for (auto it = r.streams.begin(); it != r.streams.end();) {
         if ((*it)->device == current_device) {
+            cuda_host::detail::retire_queue((*it)->queue);
             delete *it;
             it = r.streams.erase(it);
         } else {
@@ -442,11 +467,14 @@ cudaError_t cudaDeviceGetAttribute(int* value, cudaDeviceAttr attr, int device) 
             *value = omp_get_num_procs();
             return cudaSuccess;
         case cudaDevAttrComputeCapabilityMajor:
-            *value = 8;
+        case cudaDevAttrComputeCapabilityMinor: {
+            int major = 0, minor = 0;
+            if (!configured_capability(major, minor)) {
+                return fail(cudaErrorInvalidValue);
+            }
+            *value = attr == cudaDevAttrComputeCapabilityMajor ? major : minor;
             return cudaSuccess;
-        case cudaDevAttrComputeCapabilityMinor:
-            *value = 0;
-            return cudaSuccess;
+        }
     }
     return fail(cudaErrorInvalidValue);
 }
@@ -497,24 +525,39 @@ const char* cudaGetErrorString(cudaError_t error) {
 
 namespace cuda_host::detail {
 
-bool accept_launch(dim3 grid, dim3 block, cudaStream_t stream) {
+bool launch_kernel(dim3 grid, dim3 block, cudaStream_t stream, const std::vector<const void*>& pointers,
+                   std::function<void()> run) {
     if (const cudaError_t e = injected_failure(Call::Launch)) {
         fail(e);
         return false;
     }
-    if (checked_stream(stream) != cudaSuccess) {
-        return false;
+    Registry& r = registry();
+    QueueRef queue;
+    {
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        queue = queue_of(r, stream);
+        if (!queue) {
+            fail(cudaErrorInvalidResourceHandle);
+            return false;
+        }
+        const std::uint64_t threads = std::uint64_t(block.x) * block.y * block.z;
+        const bool bad_block = block.x == 0 || block.y == 0 || block.z == 0 || block.x > kMaxBlockXY ||
+                               block.y > kMaxBlockXY || block.z > kMaxBlockZ || threads > kMaxThreadsPerBlock;
+        const bool bad_grid = grid.x == 0 || grid.y == 0 || grid.z == 0 || grid.x > kMaxGridX ||
+                              grid.y > kMaxGridYZ || grid.z > kMaxGridYZ;
+        if (bad_block || bad_grid) {
+            fail(cudaErrorInvalidConfiguration);
+            return false;
+        }
+        for (const void* ptr : pointers) {
+            if (!kernel_addressable(r, ptr)) {
+                fail(cudaErrorIllegalAddress);
+                return false;
+            }
+        }
     }
-    const std::uint64_t threads = std::uint64_t(block.x) * block.y * block.z;
-    if (threads == 0 || threads > kMaxThreadsPerBlock || grid.y > kMaxGridYZ || grid.z > kMaxGridYZ) {
-        fail(cudaErrorInvalidConfiguration);
-        return false;
-    }
+    enqueue(queue, std::move(run));
     return true;
-}
-
-void queue_launch(std::function<void()> run) {
-    enqueue(std::move(run));
 }
 
 }  // namespace cuda_host::detail
@@ -525,6 +568,16 @@ bool is_device_range(const void* ptr, std::size_t size) {
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);
     return inside_device_allocation(r, ptr, size);
+}
+
+cudaError_t run_on_stream(cudaStream_t stream, std::function<void()> work) {
+    const detail::QueueRef queue = checked_queue(stream);
+    if (!queue) {
+        return cudaErrorInvalidResourceHandle;
+    }
+    detail::enqueue(queue, std::move(work));
+    detail::wait_for_queue(queue);
+    return cudaSuccess;
 }
 
 }  // namespace cuda_host

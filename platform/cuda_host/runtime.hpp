@@ -4,18 +4,21 @@
 // sources build with the host compiler and run without a GPU. Names, signatures, error codes and error texts
 // are those of the CUDA runtime.
 //
-// Execution model: fills, copies and kernel launches are queued, as on a GPU, and run in issue order when a
-// caller synchronises (cudaStreamSynchronize, cudaDeviceSynchronize), frees memory (cudaFree, cudaFreeHost,
-// cudaDeviceReset), or copies from or to pageable host memory (such a copy has finished when the call
-// returns, as with the CUDA runtime). Issue order keeps the work of each stream in order and orders the
-// default stream with every other stream. Host code that reads pinned memory before synchronising sees
-// stale data here too, so missing synchronisation shows up in tests.
+// Execution model: fills, copies and kernel launches are queued per stream, as on a GPU, and run when a
+// caller waits: it synchronises a stream or the device (cudaStreamSynchronize, cudaDeviceSynchronize), frees
+// memory (cudaFree, cudaFreeHost, cudaDeviceReset: they wait for all queued work), or copies from or to
+// pageable host memory. Each stream runs in its own order; the default stream is ordered with every other
+// stream of its device. Which of the queued work runs at a wait, and in which order, is the stream order of
+// stream_order.hpp: by default everything queued, in issue order; in the shuffled test order only what the
+// wait needs, the streams interleaved at random. Host code that reads pinned memory before synchronising
+// sees stale data here too, so missing synchronisation shows up in tests.
 //
-// Device memory is ordinary heap memory, tracked so that copies, fills and frees that reach outside a live
-// device allocation fail with cudaErrorInvalidValue instead of corrupting memory. Every function is thread
-// safe. A failing call records its status as the calling thread's last error.
+// Device memory is ordinary heap memory, tracked so that copies, fills, frees and kernel arguments that
+// reach outside a live device allocation fail instead of corrupting memory. Every function is thread safe.
+// A failing call records its status as the calling thread's last error.
 
 #include <cstddef>
+#include <functional>
 
 #include "cuda_host/vector_types.hpp"
 
@@ -77,8 +80,10 @@ cudaError_t cudaFreeHost(void* ptr);
 cudaError_t cudaMemsetAsync(void* dst, int value, size_t count, cudaStream_t stream = nullptr);
 // Copies count bytes. The device side of the copy must lie inside one live device allocation; the host side
 // is not checked. cudaMemcpyDefault infers the direction from the pointers. A zero count succeeds. Source
-// and destination must not overlap. With pageable (not cudaMallocHost) host memory on either side the copy,
-// and all work queued before it, has finished on return.
+// and destination must not overlap. With pageable (not cudaMallocHost) host memory on either side the copy
+// has finished on return, together with all work queued before it (issue order) or with the work of its
+// stream queued before it (shuffled order), except that in the shuffled order a copy from pageable memory to
+// device or pinned memory only takes the source bytes at the call and still runs in its stream's order.
 cudaError_t cudaMemcpyAsync(void* dst, const void* src, size_t count, cudaMemcpyKind kind,
                             cudaStream_t stream = nullptr);
 
@@ -101,7 +106,9 @@ cudaError_t cudaDeviceReset();
 cudaError_t cudaGetDeviceCount(int* count);
 cudaError_t cudaDriverGetVersion(int* version);
 cudaError_t cudaRuntimeGetVersion(int* version);
-// Compute capability 8.0; also the threads per block limit and a multiprocessor count.
+// Compute capability 8.0, or the "<major>.<minor>" of the environment variable PELM_HOST_COMPUTE_CAPABILITY
+// (a test setting; for a value not of that form the capability queries fail with cudaErrorInvalidValue);
+// also the threads per block limit and a multiprocessor count.
 cudaError_t cudaDeviceGetAttribute(int* value, cudaDeviceAttr attr, int device);
 
 // The calling thread's last error; GetLastError also resets it to cudaSuccess.
@@ -116,4 +123,10 @@ namespace cuda_host {
 // Whether [ptr, ptr + size) lies inside one live device allocation: what a GPU would fault on, checked by the
 // host versions of the toolkit operations.
 bool is_device_range(const void* ptr, std::size_t size);
+
+// Runs `work` as device work of `stream`, the way the host versions of the toolkit operations stand in for
+// kernels the toolkit would queue there: after everything an operation queued now would wait for, and
+// returning once it has run. `work` must not call the runtime. cudaErrorInvalidResourceHandle (nothing runs)
+// for an invalid stream.
+cudaError_t run_on_stream(cudaStream_t stream, std::function<void()> work);
 }  // namespace cuda_host

@@ -3,6 +3,7 @@
 #include "cuda_host/failure_injection.hpp"
 #include "cuda_host/launch.hpp"
 #include "cuda_host/runtime.hpp"
+#include "tests/cuda_host/pinned.hpp"
 
 namespace {
 
@@ -46,15 +47,15 @@ void mark(int* hits) {
 }
 
 TEST_F(FailureInjection, AFailedLaunchRunsNoThreadAndSetsTheLastError) {
-    int hits = 0;
+    Pinned<int> hits(1, 0);
     cuda_host::fail_call(cuda_host::Call::Launch, 1, cudaErrorLaunchFailure);
-    cuda_host::launch(dim3(1), dim3(1), nullptr, mark)(&hits);
+    cuda_host::launch(dim3(1), dim3(1), nullptr, mark)(hits.get());
     EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
-    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(hits[0], 0);
     EXPECT_EQ(cudaGetLastError(), cudaErrorLaunchFailure);
-    cuda_host::launch(dim3(1), dim3(1), nullptr, mark)(&hits);
+    cuda_host::launch(dim3(1), dim3(1), nullptr, mark)(hits.get());
     EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
-    EXPECT_EQ(hits, 1);
+    EXPECT_EQ(hits[0], 1);
 }
 
 TEST_F(FailureInjection, ClearingDropsPendingFailures) {

@@ -9,6 +9,7 @@
 #include "cuda_host/builtins.hpp"
 #include "cuda_host/launch.hpp"
 #include "cuda_host/runtime.hpp"
+#include "tests/cuda_host/pinned.hpp"
 
 namespace {
 
@@ -36,13 +37,12 @@ TEST_P(LaunchGeometry, EveryBlockAndThreadRunsOnceWithItsOwnIndices) {
     const Geometry g = GetParam();
     const std::size_t total =
         std::size_t(g.grid.x) * g.grid.y * g.grid.z * std::size_t(g.block.x) * g.block.y * g.block.z;
-    std::vector<unsigned> runs(total, 0), consistent(total, 0);
-    cuda_host::launch(g.grid, g.block, nullptr, record_thread)(runs.data(), consistent.data(), g.grid,
-                                                               g.block);
+    Pinned<unsigned> runs(total, 0), consistent(total, 0);
+    cuda_host::launch(g.grid, g.block, nullptr, record_thread)(runs.get(), consistent.get(), g.grid, g.block);
     EXPECT_EQ(cudaGetLastError(), cudaSuccess);
     EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
-    EXPECT_THAT(runs, ::testing::Each(1u));
-    EXPECT_THAT(consistent, ::testing::Each(1u));
+    EXPECT_THAT(runs.values(), ::testing::Each(1u));
+    EXPECT_THAT(consistent.values(), ::testing::Each(1u));
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, LaunchGeometry,
@@ -63,42 +63,93 @@ void count_into(unsigned long long* total, int* signed_total) {
 }
 
 TEST(Launch, AtomicsFromParallelBlocksLoseNoUpdate) {
-    unsigned long long total = 0;
-    int signed_total = 0;
-    cuda_host::launch(dim3(2000), dim3(128), nullptr, count_into)(&total, &signed_total);
+    Pinned<unsigned long long> total(1, 0);
+    Pinned<int> signed_total(1, 0);
+    cuda_host::launch(dim3(2000), dim3(128), nullptr, count_into)(total.get(), signed_total.get());
     cudaDeviceSynchronize();
-    EXPECT_EQ(total, 3ull * 2000 * 128);
-    EXPECT_EQ(signed_total, -2000 * 128);
+    EXPECT_EQ(total[0], 3ull * 2000 * 128);
+    EXPECT_EQ(signed_total[0], -2000 * 128);
 }
 
 void mark(int* hits) {
     atomicAdd(hits, 1);
 }
 
-TEST(Launch, ZeroBlocksRunNothingAndSucceed) {
-    int hits = 0;
-    cuda_host::launch(dim3(0), dim3(64), nullptr, mark)(&hits);
-    cuda_host::launch(dim3(4, 0), dim3(64), nullptr, mark)(&hits);
-    cudaDeviceSynchronize();
-    EXPECT_EQ(hits, 0);
-    EXPECT_EQ(cudaGetLastError(), cudaSuccess);
-}
-
+// Geometries a device refuses: an empty grid or block, a block of more than 1024 threads or deeper than 64,
+// a grid past 2^31 - 1 blocks in x or 65535 in y and z.
 TEST(Launch, BadConfigurationOrStreamRunsNothingAndSetsTheLastError) {
-    int hits = 0;
-    cuda_host::launch(dim3(1), dim3(0), nullptr, mark)(&hits);
-    EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidConfiguration);
-    cuda_host::launch(dim3(1), dim3(1025), nullptr, mark)(&hits);
-    EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidConfiguration);
-    cuda_host::launch(dim3(1, 65536), dim3(1), nullptr, mark)(&hits);
-    EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidConfiguration);
+    Pinned<int> hits(1, 0);
+    const Geometry refused[] = {
+        {dim3(0), dim3(64)},          {dim3(4, 0), dim3(64)},       {dim3(1, 1, 0), dim3(1)},
+        {dim3(1), dim3(0)},           {dim3(1), dim3(1025)},        {dim3(1), dim3(2, 1, 65)},
+        {dim3(1), dim3(32, 64)},      {dim3(0x80000000u), dim3(1)}, {dim3(1, 65536), dim3(1)},
+        {dim3(1, 1, 65536), dim3(1)},
+    };
+    for (const Geometry& g : refused) {
+        cuda_host::launch(g.grid, g.block, nullptr, mark)(hits.get());
+        EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidConfiguration)
+            << g.grid.x << "x" << g.grid.y << "x" << g.grid.z << " blocks of " << g.block.x << "x"
+            << g.block.y << "x" << g.block.z;
+    }
     cudaStream_t stream;
     ASSERT_EQ(cudaStreamCreate(&stream), cudaSuccess);
     ASSERT_EQ(cudaStreamDestroy(stream), cudaSuccess);
-    cuda_host::launch(dim3(1), dim3(1), stream, mark)(&hits);
+    cuda_host::launch(dim3(1), dim3(1), stream, mark)(hits.get());
     EXPECT_EQ(cudaGetLastError(), cudaErrorInvalidResourceHandle);
     cudaDeviceSynchronize();
-    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(hits[0], 0);
+}
+
+// A record that hands device memory to a kernel, as the GPU component's arrays do.
+struct Record {
+    int* first;
+    int* second;
+};
+
+std::vector<const void*> device_pointers(const Record& r) {
+    return {r.first, r.second};
+}
+
+void add_into_record(Record r, const int* from) {
+    atomicAdd(r.first, *from);
+    if (r.second != nullptr) {
+        atomicAdd(r.second, *from);
+    }
+}
+
+// A GPU faults on a kernel argument outside its memory; the host runtime refuses such a launch outright.
+TEST(Launch, PointerArgumentsOutsideDeviceOrPinnedMemoryAreRefused) {
+    int* device = nullptr;
+    int* freed = nullptr;
+    ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&device), 2 * sizeof(int)), cudaSuccess);
+    ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&freed), sizeof(int)), cudaSuccess);
+    ASSERT_EQ(cudaFree(freed), cudaSuccess);
+    ASSERT_EQ(cudaMemsetAsync(device, 0, 2 * sizeof(int), nullptr), cudaSuccess);
+    Pinned<int> one(1, 1);
+    int pageable = 1;
+    struct Case {
+        const char* what;
+        Record record;
+        const int* from;
+        cudaError_t status;
+    };
+    const Case cases[] = {
+        {"device and pinned", Record{device, device + 1}, one.get(), cudaSuccess},
+        {"pageable host memory", Record{device, device + 1}, &pageable, cudaErrorIllegalAddress},
+        {"freed device memory", Record{device, device + 1}, freed, cudaErrorIllegalAddress},
+        {"pageable memory inside a record", Record{device, &pageable}, one.get(), cudaErrorIllegalAddress},
+        {"past the end of an allocation", Record{device, device + 2}, one.get(), cudaErrorIllegalAddress},
+        {"null", Record{device, nullptr}, one.get(), cudaSuccess},
+    };
+    for (const Case& c : cases) {
+        cuda_host::launch(dim3(1), dim3(1), nullptr, add_into_record)(c.record, c.from);
+        EXPECT_EQ(cudaGetLastError(), c.status) << c.what;
+    }
+    int sums[2] = {0, 0};
+    ASSERT_EQ(cudaMemcpyAsync(sums, device, sizeof(sums), cudaMemcpyDeviceToHost, nullptr), cudaSuccess);
+    EXPECT_EQ(sums[0], 2);
+    EXPECT_EQ(sums[1], 1);
+    EXPECT_EQ(cudaFree(device), cudaSuccess);
 }
 
 // Each thread gets its own copy of the arguments, as kernel parameters are on the device.
@@ -108,10 +159,10 @@ void consume_argument(int budget, int* seen) {
 }
 
 TEST(Launch, EveryThreadReceivesItsOwnCopyOfTheArguments) {
-    int seen = 0;
-    cuda_host::launch(dim3(3), dim3(4), nullptr, consume_argument)(10, &seen);
+    Pinned<int> seen(1, 0);
+    cuda_host::launch(dim3(3), dim3(4), nullptr, consume_argument)(10, seen.get());
     cudaDeviceSynchronize();
-    EXPECT_EQ(seen, 12 * 9);
+    EXPECT_EQ(seen[0], 12 * 9);
 }
 
 void say_hello(int value) {

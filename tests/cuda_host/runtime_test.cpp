@@ -144,6 +144,44 @@ TEST_F(DeviceCount, SetDeviceValidatesTheIndexAndIsPerThread) {
     EXPECT_EQ(cudaSetDevice(0), cudaErrorNoDevice);
 }
 
+class Capability : public ::testing::Test {
+  protected:
+    void TearDown() override { unsetenv("PELM_HOST_COMPUTE_CAPABILITY"); }
+};
+
+TEST_F(Capability, ComesFromTheEnvironmentWithEightZeroAsDefault) {
+    struct Case {
+        const char* value;  // nullptr: unset
+        cudaError_t status;
+        int major;
+        int minor;
+    };
+    const Case cases[] = {
+        {nullptr, cudaSuccess, 8, 0},          {"6.1", cudaSuccess, 6, 1},
+        {"12.0", cudaSuccess, 12, 0},          {"9", cudaErrorInvalidValue, 0, 0},
+        {"6.10", cudaErrorInvalidValue, 0, 0}, {"x.1", cudaErrorInvalidValue, 0, 0},
+        {"0.5", cudaErrorInvalidValue, 0, 0},  {"-6.1", cudaErrorInvalidValue, 0, 0},
+        {"", cudaErrorInvalidValue, 0, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.value == nullptr) {
+            unsetenv("PELM_HOST_COMPUTE_CAPABILITY");
+        } else {
+            setenv("PELM_HOST_COMPUTE_CAPABILITY", c.value, 1);
+        }
+        int major = 0, minor = 0;
+        EXPECT_EQ(cudaDeviceGetAttribute(&major, cudaDevAttrComputeCapabilityMajor, 0), c.status)
+            << (c.value ? c.value : "unset");
+        EXPECT_EQ(cudaDeviceGetAttribute(&minor, cudaDevAttrComputeCapabilityMinor, 0), c.status)
+            << (c.value ? c.value : "unset");
+        if (c.status == cudaSuccess) {
+            EXPECT_EQ(major, c.major);
+            EXPECT_EQ(minor, c.minor);
+        }
+    }
+    cudaGetLastError();
+}
+
 TEST(Device, ReportsVersionsCapabilityAndFlags) {
     int driver = 0, runtime = 0, major = 0, minor = -1, threads = 0;
     EXPECT_EQ(cudaDriverGetVersion(&driver), cudaSuccess);

@@ -16,6 +16,7 @@
 #include "gpu/bigint256_fp2.hpp"
 #include "gpu/bigint256_fr.hpp"
 #include "gpu/cuda_portable.hpp"
+#include "gpu/gpu_support.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_g1.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_g2.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_init.hpp"
@@ -214,8 +215,8 @@ TEST_F(DeviceArithmetic, ScalarFieldMatchesLibff) {
     const int n = int(a.size());
     DeviceVector<Int256> da(a), db(b), mul(a), add(a), sub(a);
     DeviceVector<uint64_t> modulus(std::vector<uint64_t>(r, r + 4));
-    GPU_LAUNCH(kernel_fr_ops, blocks_for(n), kBlock, nullptr)
-    (da.get(), db.get(), mul.get(), add.get(), sub.get(), modulus.get(), uint64_t(Fr::inv), n);
+    GPU_LAUNCH(kernel_fr_ops, blocks_for(n), kBlock, nullptr, da.get(), db.get(), mul.get(), add.get(),
+               sub.get(), modulus.get(), uint64_t(Fr::inv), n);
     const std::vector<Int256> got_mul = mul.read(), got_add = add.read(), got_sub = sub.read();
     for (int i = 0; i < n; ++i) {
         const Fr x = bytes_as<Fr>(a[i]), y = bytes_as<Fr>(b[i]);
@@ -242,8 +243,8 @@ TEST_F(DeviceArithmetic, BaseFieldMatchesThePairingLayer) {
     const int n = int(a.size());
     DeviceVector<Int256> da(a), db(b), mul(a), add(a), sub(a);
     DeviceVector<uint64_t> p(std::vector<uint64_t>(params.p, params.p + 4));
-    GPU_LAUNCH(kernel_fp_ops, blocks_for(n), kBlock, nullptr)
-    (da.get(), db.get(), mul.get(), add.get(), sub.get(), p.get(), params.rp, n);
+    GPU_LAUNCH(kernel_fp_ops, blocks_for(n), kBlock, nullptr, da.get(), db.get(), mul.get(), add.get(),
+               sub.get(), p.get(), params.rp, n);
     const std::vector<Int256> got_mul = mul.read(), got_add = add.read(), got_sub = sub.read();
     for (int i = 0; i < n; ++i) {
         const Fp x = bytes_as<Fp>(a[i]), y = bytes_as<Fp>(b[i]);
@@ -270,8 +271,8 @@ TEST_F(DeviceArithmetic, ExtensionFieldMatchesThePairingLayer) {
     const int n = int(a.size());
     DeviceVector<Point> da(a), db(b), mul(a), sqr(a), add(a), sub(a);
     DeviceVector<uint64_t> p(std::vector<uint64_t>(params.p, params.p + 4));
-    GPU_LAUNCH(kernel_fp2_ops, blocks_for(n), kBlock, nullptr)
-    (da.get(), db.get(), mul.get(), sqr.get(), add.get(), sub.get(), p.get(), params.rp, n);
+    GPU_LAUNCH(kernel_fp2_ops, blocks_for(n), kBlock, nullptr, da.get(), db.get(), mul.get(), sqr.get(),
+               add.get(), sub.get(), p.get(), params.rp, n);
     const std::vector<Point> got_mul = mul.read(), got_sqr = sqr.read(), got_add = add.read(),
                              got_sub = sub.read();
     EXPECT_EQ(bytes_as<Fp2>(got_mul[0]), -Fp2::one());
@@ -335,9 +336,8 @@ TEST_F(DeviceArithmetic, G1AdditionAndDoublingMatchLibff) {
     DeviceVector<Ect> dp(p_in), dq(q_in), ddbl(p_in);
     DeviceVector<uint64_t> one(std::vector<uint64_t>(params.one, params.one + 4)),
         p(std::vector<uint64_t>(params.p, params.p + 4));
-    GPU_LAUNCH(kernel_g1_ops, blocks_for(n), kBlock, nullptr)
-    (dp.get(), dq.get(), ddbl.get(), one.get(), p.get(), bytes_as<Int256>(G1::a_), G1::specialA_, params.rp,
-     n);
+    GPU_LAUNCH(kernel_g1_ops, blocks_for(n), kBlock, nullptr, dp.get(), dq.get(), ddbl.get(), one.get(),
+               p.get(), bytes_as<Int256>(G1::a_), G1::specialA_, params.rp, n);
     const std::vector<Ect> sums = dp.read(), doubles = ddbl.read();
     for (int i = 0; i < n; ++i) {
         libff::mcl_bn128_G1 p_host, q_host;
@@ -390,9 +390,8 @@ TEST_F(DeviceArithmetic, G2AdditionAndDoublingMatchLibff) {
     DeviceVector<Ect2> dp(p_in), dq(q_in), ddbl(p_in);
     DeviceVector<uint64_t> one(std::vector<uint64_t>(params.one, params.one + 4)),
         p(std::vector<uint64_t>(params.p, params.p + 4));
-    GPU_LAUNCH(kernel_g2_ops, blocks_for(n), kBlock, nullptr)
-    (dp.get(), dq.get(), ddbl.get(), one.get(), p.get(), bytes_as<Point>(G2::a_), G2::specialA_, G2::mode_,
-     params.rp, n);
+    GPU_LAUNCH(kernel_g2_ops, blocks_for(n), kBlock, nullptr, dp.get(), dq.get(), ddbl.get(), one.get(),
+               p.get(), bytes_as<Point>(G2::a_), G2::specialA_, G2::mode_, params.rp, n);
     const std::vector<Ect2> sums = dp.read(), doubles = ddbl.read();
     for (int i = 0; i < n; ++i) {
         libff::mcl_bn128_G2 p_host, q_host;
@@ -425,10 +424,10 @@ TEST_F(DeviceArithmetic, DoublingShortcutsMatchTheGeneralFormula) {
         int kind;
     } kinds[] = {{a_zero, BigInt256::kSpecialAZero}, {a_minus_3, BigInt256::kSpecialAMinus3}};
     for (const auto& k : kinds) {
-        GPU_LAUNCH(kernel_g1_dbl, blocks_for(n), kBlock, nullptr)
-        (in.get(), special.get(), one.get(), p.get(), k.a, k.kind, params.rp, n);
-        GPU_LAUNCH(kernel_g1_dbl, blocks_for(n), kBlock, nullptr)
-        (in.get(), general.get(), one.get(), p.get(), k.a, 2, params.rp, n);
+        GPU_LAUNCH(kernel_g1_dbl, blocks_for(n), kBlock, nullptr, in.get(), special.get(), one.get(), p.get(),
+                   k.a, k.kind, params.rp, n);
+        GPU_LAUNCH(kernel_g1_dbl, blocks_for(n), kBlock, nullptr, in.get(), general.get(), one.get(), p.get(),
+                   k.a, 2, params.rp, n);
         const std::vector<Ect> s = special.read(), g = general.read();
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(0, std::memcmp(&s[i], &g[i], sizeof(Ect))) << "kind " << k.kind << " point " << i;

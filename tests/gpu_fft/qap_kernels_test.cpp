@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gpu/cuda_portable.hpp"
+#include "gpu/gpu_support.hpp"
 #include "gpu/qap_kernels.hpp"
 #include "libfqfft/evaluation_domain/domains/recursive_domain_aux.hpp"
 #include "tests/gpu_fft/gpu_staged_fft.hpp"
@@ -161,8 +162,8 @@ TEST(UpdateSeconds, MovesEachSecondHalfwayTowardItsFirstRoundingTheSignedSpanTow
     seconds.push_back(12345);  // beyond n: untouched
     firsts.push_back(0);
     const DeviceArray<uint32_t> d_firsts(firsts), d_seconds(seconds);
-    GPU_LAUNCH(gpu::kernel_update_seconds, 1, 64, nullptr)
-    (d_firsts.at(0), d_seconds.at(0), int(cases.size()));
+    GPU_LAUNCH(gpu::kernel_update_seconds, 1, 64, nullptr, d_firsts.at(0), d_seconds.at(0),
+               int(cases.size()));
     const std::vector<uint32_t> result = d_seconds.download();
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(result[i], cases[i].expected) << cases[i].first << ", " << cases[i].second;
@@ -172,7 +173,7 @@ TEST(UpdateSeconds, MovesEachSecondHalfwayTowardItsFirstRoundingTheSignedSpanTow
 
 TEST(WarmUp, SelectsDeviceZeroAndLeavesNoError) {
     gpu::warm_up();
-    GPU_LAUNCH(gpu::kernel_warmup, 1, 64, nullptr)();
+    GPU_LAUNCH(gpu::kernel_warmup, 1, 64, nullptr);
     int device = -1;
     EXPECT_EQ(cudaGetDevice(&device), cudaSuccess);
     EXPECT_EQ(device, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gpu/cgbn_multi_exp.hpp"
+#include "gpu/gpu_support.hpp"
 #include "gpu/low_func.hpp"
 #include "tests/gpu_msm/msm_fixture.hpp"
 
@@ -97,8 +98,8 @@ TEST(BucketCount, BucketIdsValueIdsAndEnds) {
             expected_ends[d] += d != 0;
         }
         DeviceArray<int> ends(starts), ids(static_cast<std::size_t>(n)), values(static_cast<std::size_t>(n));
-        GPU_LAUNCH(gpu::kernel_mcl_get_bid_and_counter, 2, 512, nullptr)
-        (exponents.get(), w.c, w.k, n, buckets, ends.get(), ids.get(), values.get());
+        GPU_LAUNCH(gpu::kernel_mcl_get_bid_and_counter, 2, 512, nullptr, exponents.get(), w.c, w.k, n,
+                   buckets, ends.get(), ids.get(), values.get());
         EXPECT_EQ(ids.read(), expected_ids) << "c " << w.c << " k " << w.k;
         EXPECT_EQ(values.read(), expected_values);
         EXPECT_EQ(ends.read(), expected_ends);
@@ -122,8 +123,8 @@ TEST(BucketCount, InstanceTableHalvesEachBucketOnce) {
     const std::vector<int> ends = {0, 1, 3, 11, 11, 20, 21, 25};
     DeviceArray<int> d_starts(starts), d_ends(ends), total(1), table(32);
     const int bucket_num = int(starts.size());
-    GPU_LAUNCH(gpu::kernel_get_instances_and_bucket_id, 2, 4, nullptr)
-    (d_starts.get(), d_ends.get(), bucket_num, total.get(), table.get(), 1, 9);
+    GPU_LAUNCH(gpu::kernel_get_instances_and_bucket_id, 2, 4, nullptr, d_starts.get(), d_ends.get(),
+               bucket_num, total.get(), table.get(), 1, 9);
     const int count = total.read()[0];
     // Sizes 1, 2, 8, 1 and 4 are in [1, 9); size 9 is not.
     EXPECT_EQ(count, 0 + 1 + 4 + 0 + 2);
@@ -133,7 +134,7 @@ TEST(BucketCount, InstanceTableHalvesEachBucketOnce) {
         ++per_bucket[t[i]];
     }
     EXPECT_EQ(per_bucket, (std::vector<int>{0, 0, 1, 4, 0, 0, 0, 2}));
-    GPU_LAUNCH(gpu::kernel_update_ends, 1, 3, nullptr)(table.get(), d_starts.get(), d_ends.get(), count);
+    GPU_LAUNCH(gpu::kernel_update_ends, 1, 3, nullptr, table.get(), d_starts.get(), d_ends.get(), count);
     EXPECT_EQ(d_ends.read(), (std::vector<int>{0, 1, 2, 7, 11, 20, 21, 23}));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gpu/gpu_support.hpp"
 #include "gpu/low_func.hpp"
 #include "gpu/low_prefix_sum2_func.hpp"
 #include "gpu/low_prefix_sum_func.hpp"
@@ -105,16 +106,15 @@ TEST(CombinationTopLevel, SingleThreadScanMatchesTheParallelSteps) {
         const std::vector<G1> in = mixed_points<G1>(m);
         DevicePoints<G1> top(in), steps(64), unused(1);
         steps.write(in, 0);
-        GPU_LAUNCH((gpu::kernel_mcl_prefix_sum_new<16, 8, false>), 1, 1, nullptr)
-        (top.get(), unused.get(), m, curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
+        GPU_LAUNCH((gpu::kernel_mcl_prefix_sum_new<16, 8, false>), 1, 1, nullptr, top.get(), unused.get(), m,
+                   curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
         for (int s = 1; s <= 32; s *= 2) {
-            GPU_LAUNCH(gpu::kernel_mcl_prefix_sum_pre_new<64>, 1, 32 / s, nullptr)
-            (steps.get(), m, s, curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
+            GPU_LAUNCH(gpu::kernel_mcl_prefix_sum_pre_new<64>, 1, 32 / s, nullptr, steps.get(), m, s,
+                       curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
         }
         for (int s = 32; s >= 1; s /= 2) {
-            GPU_LAUNCH(gpu::kernel_mcl_prefix_sum_post_new<64>, 1, 32 / s, nullptr)
-            (steps.get(), unused.get(), m, s, false, curve.one, curve.p, curve.a, curve.specialA, curve.mode,
-             curve.rp);
+            GPU_LAUNCH(gpu::kernel_mcl_prefix_sum_post_new<64>, 1, 32 / s, nullptr, steps.get(), unused.get(),
+                       m, s, false, curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
         }
         const std::vector<G1> a = top.read(), b = steps.read(0, m);
         for (int i = 0; i < m; ++i) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "gpu/gpu_support.hpp"
 #include "gpu/low_func.hpp"
 #include "tests/gpu_msm/msm_fixture.hpp"
 
@@ -256,15 +257,15 @@ TEST(SparsePrepassG2Kernels, StridedSumsPerRowAndTheirFold) {
     DeviceArray<size_t> d_index(index);
     DeviceArray<uint32_t> d_firsts(firsts), d_seconds(seconds);
     DeviceArray<char> flags(flag_bytes);
-    GPU_LAUNCH(gpu::kernel_mcl_bn128_g2_reduce_sum_new, dim3(1, 2), threads, nullptr)
-    (values.get(), gpu::Fp_model(), d_index.get(), partial.get(), 2u, d_firsts.get(), d_seconds.get(),
-     flags.get(), t_zero.get(), curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
+    GPU_LAUNCH(gpu::kernel_mcl_bn128_g2_reduce_sum_new, dim3(1, 2), threads, nullptr, values.get(),
+               gpu::Fp_model(), d_index.get(), partial.get(), 2u, d_firsts.get(), d_seconds.get(),
+               flags.get(), t_zero.get(), curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
     const std::vector<G2> rows = partial.read();
     for (int i = 0; i < 2 * threads; ++i) {
         EXPECT_EQ(rows[i], expected[i]) << i;
     }
-    GPU_LAUNCH(gpu::kernel_mcl_bn128_g2_reduce_sum_after_new, 1, threads, nullptr)
-    (partial.get(), threads, 2 * threads, curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
+    GPU_LAUNCH(gpu::kernel_mcl_bn128_g2_reduce_sum_after_new, 1, threads, nullptr, partial.get(), threads,
+               2 * threads, curve.one, curve.p, curve.a, curve.specialA, curve.mode, curve.rp);
     const std::vector<G2> folded = partial.read();
     for (int i = 0; i < threads; ++i) {
         EXPECT_EQ(folded[i], expected[i] + expected[threads + i]) << i;

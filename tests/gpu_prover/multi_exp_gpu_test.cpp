@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -24,6 +25,7 @@
 #include "libff/algebra/scalar_multiplication/scalar_mul.hpp"
 #include "libsnark/common/config.hpp"
 #include "libsnark/common/get_cpu_ranges.hpp"
+#include "tests/common/launch_failure.hpp"
 
 namespace {
 
@@ -329,6 +331,36 @@ TEST(GpuDriverRefusal, UnservedWidthsAndMismatchedInputsFailBeforeAnyGpuWork) {
     // The L query needs one scalar per point.
     const std::vector<Fr> fewer(scalars.begin(), scalars.end() - 1);
     EXPECT_THROW(gpu_l_query(points, fewer, with_c(12)), std::invalid_argument);
+    // Counts are 32-bit in the records and kernels: one point more than they address is refused before
+    // the records are looked at.
+    const auto one_point_too_many = [] {
+        const gpu::mcl_bn128_g1 none;
+        const std::vector<gpu::mcl_bn128_g1> lists(1);
+        libff::multi_exp_gpu_detail::window_pipeline<G1, false>(
+            size_t(gpu::kMaxDeviceElements) + 1, with_c(12), none, nullptr, gpu::gpu_buffer(), none, lists,
+            lists, lists, lists, lists, nullptr, nullptr, nullptr, nullptr, nullptr, gpu::Fp_model(),
+            gpu::Fp_model(), gpu::Fp_model(), nullptr);
+    };
+    EXPECT_THROW(one_point_too_many(), std::invalid_argument);
+    EXPECT_EQ(gpu::kMaxDeviceElements, INT_MAX - 1);
+}
+
+// A refused launch anywhere in the window pipeline ends the process with the report of that launch, never a
+// sum. A fresh process per case: the pipeline runs OpenMP teams.
+TEST(GpuDriverDeathTest, AFailedLaunchEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<G1> points = test_points<G1>(70);
+    const std::vector<Fr> scalars = test_scalars(70, 4);
+    for (const unsigned nth : {1u, 150u}) {
+        EXPECT_EXIT(
+            {
+                launch_failure::fail_launch(nth);
+                gpu_h_query(points, scalars, with_c(11));
+            },
+            ::testing::ExitedWithCode(1),
+            launch_failure::report("(cgbn_multi_exp\\.cu|low_func\\.cu|point_prefix_sum\\.hpp)"))
+            << "launch " << nth;
+    }
 }
 
 TEST(GpuRangeCut, FirstPositionAtOrBeyondTheScalarsPerRange) {

@@ -17,6 +17,7 @@
 #include "libfqfft/evaluation_domain/domains/basic_radix2_domain.hpp"
 #include "libfqfft/evaluation_domain/domains/recursive_domain.hpp"
 #include "libsnark/gadgetlib1/r1cs_constraint.hpp"
+#include "tests/common/launch_failure.hpp"
 
 namespace {
 
@@ -257,6 +258,27 @@ TEST(GetDomain, SizeIsTheNextPowerOfTwoAboveInputsPlusConstraintsAndKindFollowsT
     }
     ProtoboardT empty;
     EXPECT_THROW(ethsnarks::get_domain(empty, Key(), libsnark::Config()), libfqfft::InvalidSizeException);
+}
+
+// A refused launch anywhere in the witness map ends the process with the report of that launch, so no H is
+// ever computed from kernels that did not run. A fresh process per case: the witness map runs OpenMP teams.
+TEST(GpuWitnessMapDeathTest, AFailedLaunchEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto witness_map = [] {
+        const std::unique_ptr<Circuit> c = make_circuit(2, 13, 3);
+        const Domain domain = ethsnarks::get_domain(c->pb, Key(), libsnark::Config());
+        std::vector<FieldT> aA(domain->m + 1), aB(domain->m + 1), aH(domain->m + 1);
+        libsnark::r1cs_to_qap_witness_map(domain, c->pb.constraint_system, c->pb.values, aA, aB, aH);
+    };
+    for (const unsigned nth : {1u, 12u}) {
+        EXPECT_EXIT(
+            {
+                launch_failure::fail_launch(nth);
+                witness_map();
+            },
+            ::testing::ExitedWithCode(1), launch_failure::report("(fft|qap)_kernels\\.cu"))
+            << "launch " << nth;
+    }
 }
 
 }  // namespace

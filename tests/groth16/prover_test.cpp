@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <ostream>
@@ -18,10 +19,12 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/prove.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_prover.hpp"
+#include "gpu/device_code.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
 #include "libff/algebra/scalar_multiplication/scalar_mul.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_generator.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
+#include "tests/common/launch_failure.hpp"
 #include "tests/groth16/qap_reference.hpp"
 #include "tests/groth16/synthetic_circuit.hpp"
 
@@ -242,6 +245,60 @@ TEST_F(ProverErrors, FailureInsideTheQueryThreadsReachesTheCaller) {
     // The window width is checked by each query thread when it sizes its buffers.
     auto ctx = make_context(pb, *pk, 20);
     EXPECT_THROW(ethsnarks::prove(*ctx, pb), std::invalid_argument);
+}
+
+// A device whose capability the build carries no code for (the host runtime reports the capability of
+// PELM_HOST_COMPUTE_CAPABILITY) is refused before anything is put on it: with the next device allocation
+// set to fail, the refusal still comes as the prover's exception. An unknown device is refused the same way.
+TEST_F(ProverErrors, ADeviceWithoutCodeIsRefusedBeforeAnyWork) {
+    auto ctx = make_context(pb, *pk, 12);
+    setenv("PELM_HOST_COMPUTE_CAPABILITY", "6.1", 1);
+    cuda_host::fail_call(cuda_host::Call::Malloc, 1, cudaErrorMemoryAllocation);
+    const std::string expected = "CUDA device 0 has compute capability 6.1; this build carries " +
+                                 gpu::describe_architectures(gpu::built_architectures());
+    try {
+        ethsnarks::prove(*ctx, pb);
+        ADD_FAILURE() << "the device was not refused";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), expected);
+    }
+    unsetenv("PELM_HOST_COMPUTE_CAPABILITY");
+    ctx->config.device = 3;
+    try {
+        ethsnarks::prove(*ctx, pb);
+        ADD_FAILURE() << "device 3 was not refused";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "CUDA device 3: cannot read its compute capability: invalid device ordinal");
+    }
+    cuda_host::clear_injected_failures();
+
+    ctx->config.device = 0;
+    const auto [input, proof] = read_proof(ethsnarks::prove(*ctx, pb));
+    EXPECT_TRUE(verify(keypair->vk, input, proof));
+}
+
+// A refused launch in the witness map or in any query thread ends the process with the report of that
+// launch: no proof is returned from kernels that did not run. A fresh process per case, since the prover
+// runs threads and OpenMP teams.
+TEST_F(ProverErrors, AFailedLaunchEndsTheProcessWithoutAProof) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto ctx = make_context(pb, *pk, 12);
+    struct Case {
+        unsigned nth;
+        const char* files;
+    };
+    // The witness map of this system makes a few dozen launches; the multi-exponentiations thousands.
+    for (const Case& c : {Case{1, "fft_kernels\\.cu"},
+                          Case{400, "(cgbn_multi_exp\\.cu|low_func\\.cu|point_prefix_sum\\.hpp)"}}) {
+        EXPECT_EXIT(
+            {
+                launch_failure::fail_launch(c.nth);
+                std::printf("%s\n", ethsnarks::prove(*ctx, pb).c_str());
+            },
+            ::testing::ExitedWithCode(1), launch_failure::report(c.files))
+            << "launch " << c.nth;
+    }
 }
 
 }  // namespace

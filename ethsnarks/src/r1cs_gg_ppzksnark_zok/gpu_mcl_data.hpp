@@ -144,14 +144,15 @@ void copy_t(const T& point, typename gpu_mcl_group<T>::device_type& record, int 
 }
 
 /// Element `index` of `record` into `point`, coordinate by coordinate: each a 32-byte device-to-host copy
-/// on `stream` followed by a wait for the stream, so everything queued before has finished on return.
+/// on `stream` followed by a (checked) wait for the stream, so everything queued before has finished on
+/// return.
 template <typename T>
 void copy_back(T& point, typename gpu_mcl_group<T>::device_type& record, int index, CudaStream stream) {
     int k = 0;
     for (gpu::Fp_model* array : gpu_mcl_group<T>::arrays(record)) {
         cgbn_mem_t<256> coordinate;
         gpu::copy_gpu_to_cpu(&coordinate, array->mont_repr_data + index, 32, stream);
-        gpu::sync(stream);
+        gpu::sync_checked(stream);
         std::memcpy(reinterpret_cast<char*>(&point) + 32 * k, &coordinate, 32);
         ++k;
     }

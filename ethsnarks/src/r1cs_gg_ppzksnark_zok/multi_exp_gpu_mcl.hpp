@@ -72,7 +72,8 @@ T window_pipeline(size_t n, const libsnark::Config& config,
     const int c = gpu_multi_exp_window_width(config);
     const int W = gpu_multi_exp_window_count(c);
     const int B = 1 << c;
-    require(n <= static_cast<size_t>(INT_MAX) - 1, "more points than the kernels can index");
+    require(n <= static_cast<size_t>(gpu::kMaxDeviceElements),
+            "more points than the kernels address (at most 2147483646)");
     const int count = static_cast<int>(n);
     require(!sorted_values.empty() && !buckets.empty() && !bucket_sums.empty() && !block_sums.empty() &&
                 !block_sums2.empty(),
@@ -110,7 +111,7 @@ T window_pipeline(size_t n, const libsnark::Config& config,
         group::fold(bucket_sums[0], buckets[0], static_cast<uint32_t>(B), one, p, a, stream);
         copy_back(windows[static_cast<size_t>(k)], window_sum, 0, stream);
     }
-    gpu::sync(stream);
+    gpu::sync_checked(stream);
 
     T result = windows[static_cast<size_t>(W - 1)];
     for (int k = W - 2; k >= 0; --k) {
@@ -135,9 +136,10 @@ T window_pipeline(size_t n, const libsnark::Config& config,
 /// modulus and the curve coefficient a. Every copy and kernel is queued on `stream`; the call waits for
 /// the stream at every window's copy back and once at the end, so the device work has finished on return.
 /// No points give the zero point without GPU work.
-/// Failure: before anything is queued, std::invalid_argument for an unserved window width or records
-/// smaller than c and n need. The toolkit scan and sort throw their errors (the stream then holds
-/// unfinished work of this call); a CUDA failure of a checked wrapper ends the process.
+/// Failure: before anything is queued, std::invalid_argument for an unserved window width, more than
+/// gpu::kMaxDeviceElements points, or records smaller than c and n need. The toolkit scan and sort throw
+/// their errors (the stream then holds unfinished work of this call); a CUDA failure of a checked wrapper, a
+/// launch or a wait ends the process.
 template <typename T, typename FieldT, bool with_density>
 T multi_exp_with_density_gpu_mcl(
     typename std::vector<T>::const_iterator vec_start, typename std::vector<T>::const_iterator vec_end,

@@ -13,8 +13,9 @@ namespace ethsnarks {
 /// pb's whole value vector by the GPU prover (libsnark::r1cs_gg_ppzksnark_zok_prover), with "input" the
 /// values of the primary inputs 1 .. primary_input_size in order. ctx.cs must be pb's constraint system
 /// and pb must satisfy it. Modifies ctx's scratch vectors only; pb is only read.
-/// Failure: what the prover throws (a key that does not fit, an unsatisfied system, a failed query
-/// thread); the process goes on.
+/// Failure: what the prover throws (a key that does not fit, an unsatisfied system, a device without code
+/// for this build, a failed query thread); the process goes on. A failed GPU launch or runtime call ends
+/// the process.
 std::string prove(libsnark::ProverContext<libff::mcl_bn128_pp>& ctx, ProtoboardT& pb);
 
 }  // namespace ethsnarks

@@ -1,7 +1,6 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_prover.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,8 +18,10 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/multi_exp_gpu_mcl.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/multi_exp_gpu_mcl_prepare.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_to_qap_witness_map.hpp"
+#include "gpu/cgbn_fp.hpp"
 #include "gpu/cgbn_math.hpp"
 #include "gpu/cuda_portable.hpp"
+#include "gpu/device_code.hpp"
 #include "gpu/low_func.hpp"
 #include "libff/algebra/fields/bigint.hpp"
 #include "libff/common/profiling.hpp"
@@ -166,7 +167,7 @@ T sparse_query_sum(const Config& config, const sparse_vector<T>& query, const st
     T ones;
     libff::copy_back(ones, data.partial, 0, stream);
     const T rest = run_window_pipeline<T, false>(query.values, static_cast<size_t>(np), config, data);
-    gpu::sync(stream);
+    gpu::sync_checked(stream);
     return ones + rest;
 }
 
@@ -214,7 +215,7 @@ G1 l_query_sum(const Config& config, const std::vector<G1>& points, const std::v
                        mcl::bn::G1::specialA_, mcl::bn::G1::mode_, mcl::bn::Fp::params().rp, n, stream);
     G1 ones;
     libff::copy_back(ones, data.partial, 0, stream);
-    gpu::sync(stream);
+    gpu::sync_checked(stream);
     const G1 rest = run_window_pipeline<G1, true>(points, static_cast<size_t>(n), config, data);
     return ones + rest;
 }
@@ -245,10 +246,11 @@ void check_context(const ProverContext<ppT>& context, const std::vector<FieldT>&
     require(pk.A_query.indices.size() == pk.A_query.values.size() &&
                 pk.B_query.indices.size() == pk.B_query.values.size(),
             "a sparse query of the key has different numbers of indices and points");
-    const size_t limit = static_cast<size_t>(INT_MAX / 64);
-    require(values.size() < limit && m < limit && pk.A_query.values.size() < limit &&
-                pk.B_query.values.size() < limit,
-            "the system is larger than the GPU kernels can index");
+    const size_t limit = static_cast<size_t>(gpu::kMaxDeviceElements);
+    require(values.size() <= limit && m < limit && pk.A_query.values.size() <= limit &&
+                pk.B_query.values.size() <= limit,
+            "the system is larger than the GPU kernels address (" + std::to_string(limit) +
+                " points or scalars per query)");
 }
 
 // The query threads of one proof: each runs its work and keeps its exception; the destructor joins every
@@ -300,6 +302,7 @@ template <>
 r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext<ppT>& context,
                                                                    const std::vector<FieldT>& values) {
     check_context(context, values);
+    gpu::require_device_code(context.config.device);
     const auto& pk = *context.pk;
     const auto& cs = *context.cs;
     const Config& config = context.config;

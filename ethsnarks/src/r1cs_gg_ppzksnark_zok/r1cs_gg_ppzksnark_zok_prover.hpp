@@ -27,12 +27,14 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover(
 // indentation.
 //
 // Failure, by exception, with the process going on: std::invalid_argument when the key does not fit cs
-// and the domain (H query shorter than m - 1, L query not one point per auxiliary variable) or values
-// does not cover the variables, and what the witness map refuses; std::runtime_error when H has a non-zero
+// and the domain (H query shorter than m - 1, L query not one point per auxiliary variable), values
+// does not cover the variables or a query has more than gpu::kMaxDeviceElements entries, and what the
+// witness map refuses; std::runtime_error before any GPU work when the device cannot run this build's
+// kernels (gpu::require_device_code); std::runtime_error when H has a non-zero
 // coefficient at m - 1 or m, which happens only for an assignment that does not satisfy cs; any exception
 // of a query thread (a window width the GPU method does not serve, a failed toolkit scan or sort), after
-// every thread has ended, the first in the order A, H, L, B. A CUDA failure in a checked runtime call ends
-// the process.
+// every thread has ended, the first in the order A, H, L, B. A CUDA failure in a checked runtime call, a
+// kernel launch or a wait for results ends the process, so no proof is returned from work that failed.
 template <>
 r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp> r1cs_gg_ppzksnark_zok_prover<libff::mcl_bn128_pp>(
     ProverContext<libff::mcl_bn128_pp>& context, const std::vector<libff::mcl_bn128_Fr>& values);

@@ -86,6 +86,10 @@ void check_inputs(const std::shared_ptr<libfqfft::evaluation_domain<FieldT>>& do
         throw std::invalid_argument(where + "the FFT plan does not cover the domain");
     }
     const size_t m = domain->m;
+    if (m + 1 > static_cast<size_t>(gpu::kMaxDeviceElements)) {
+        throw std::invalid_argument(where + "the domain of size " + std::to_string(m) +
+                                    " is larger than the GPU kernels address");
+    }
     if (aA.size() != m + 1 || aB.size() != m + 1 || aH.size() != m + 1) {
         throw std::invalid_argument(where + "aA, aB and aH must hold m + 1 = " + std::to_string(m + 1) +
                                     " entries");
@@ -166,7 +170,7 @@ void CallIFFT(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain, std::
     }
     if (copy_back) {
         out.copy_to_cpu(h_data, nullptr);
-        gpu::sync(nullptr);
+        gpu::sync_checked(nullptr);
 #pragma omp parallel for schedule(static)
         for (int i = 0; i < N; ++i) {
             std::memcpy(a[i].mont_repr.data, h_data.mont_repr_data + i, sizeof(cgbn_mem_t<256>));
@@ -183,8 +187,9 @@ void CallIFFT(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain, std::
 /// domain is only read (its plan, tables and coset scaling), so witness maps on different domains may run
 /// at once. Timing blocks "Call to r1cs_to_qap_witness_map" and its steps.
 /// Failure: before any GPU work, std::invalid_argument for a domain without a GPU plan (any domain but the
-/// recursive one), aA, aB or aH not of m + 1 entries, a domain too small for the rows, or an assignment
-/// shorter than the public inputs. A CUDA failure ends the process (gpu::cuda_check). `values` must cover
+/// recursive one) or with more than gpu::kMaxDeviceElements - 1 points, aA, aB or aH not of m + 1 entries,
+/// a domain too small for the rows, or an assignment shorter than the public inputs. A CUDA failure (a
+/// checked call, a kernel launch, a wait) ends the process (gpu::cuda_check). `values` must cover
 /// every variable a constraint uses.
 template <typename FieldT>
 void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain,

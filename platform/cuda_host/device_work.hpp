@@ -1,0 +1,36 @@
+#pragma once
+
+// The device work of the host runtime (fills, copies, kernel runs): one queue per stream, and the edges that
+// order queues as on a GPU. A queue runs its work in the order it was queued. Work queued to a device's
+// default stream waits for all work queued before it to that device's other streams, and work queued to any
+// other stream waits for the default-stream work queued before it. Nothing runs until a host thread waits;
+// then the stream order (stream_order.hpp) decides what runs and in which order.
+//
+// Every edge is a mark "queue Q has run its first N operations", the form a GPU event takes, so that the
+// queues could as well be run by workers of their own that wait on their marks.
+
+#include <functional>
+#include <memory>
+
+namespace cuda_host::detail {
+
+class WorkQueue;
+using QueueRef = std::shared_ptr<WorkQueue>;
+
+// A queue for a new stream of `device` (0 <= device < 64).
+QueueRef new_stream_queue(int device);
+// The default stream's queue of `device`, the same object at every call.
+QueueRef default_stream_queue(int device);
+// Marks the queue of a destroyed stream; its queued work still runs, as on a GPU.
+void retire_queue(const QueueRef& queue);
+
+// Queues op behind the queue's earlier work and the edges above.
+void enqueue(const QueueRef& queue, std::function<void()> op);
+
+// Returns when everything queued to `queue` so far has run, with what it waits for (for a default stream,
+// that is all work queued to its device so far).
+void wait_for_queue(const QueueRef& queue);
+// Returns when all work queued so far has run.
+void wait_for_all();
+
+}  // namespace cuda_host::detail

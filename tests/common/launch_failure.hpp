@@ -1,0 +1,30 @@
+#pragma once
+
+// Death tests of failed kernel launches on the host runtime: the nth launch from now fails (failure
+// injection), and the process must end through gpu::cuda_check with the report of a launch made in a file
+// matching a pattern, never return a result.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "cuda_host/failure_injection.hpp"
+
+namespace launch_failure {
+
+// The two report lines of a refused launch made in a file matching file_pattern (a regular expression).
+inline std::string report(const std::string& file_pattern) {
+    return "CUDA error occurred: unspecified launch failure\nWhile running [^\n]*<<<[^\n]*>>>   \\(file "
+           "[^\n]*" +
+           file_pattern + ", line [0-9]+\\)\n";
+}
+
+// Makes the nth kernel launch from now fail and sends standard output, where the report goes, to standard
+// error, which the death test reads. For the child process of a death test.
+inline void fail_launch(unsigned nth) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    cuda_host::fail_call(cuda_host::Call::Launch, nth, cudaErrorLaunchFailure);
+}
+
+}  // namespace launch_failure

@@ -60,7 +60,7 @@ __global__ void kernel_get_instances_and_bucket_id(const int* starts, const int*
     const int first = atomicAdd(instance_total, h);
     if (size >= 2) {
         for (int j = 0; j < h; ++j) {
-            instance_bucket_ids[first + j] = b;
+            instance_bucket_ids[first + j] = int(b);
         }
     }
 }

@@ -408,7 +408,7 @@ __global__ void kernel_mcl_get_bucket_tids(const int* half_sizes, int bucket_num
     const int first = b == 0 ? 0 : half_sizes[b - 1];
     for (int j = first; j < half_sizes[b]; ++j) {
         bucket_tids[j] = j - first;
-        bucket_ids[j] = b;
+        bucket_ids[j] = int(b);
     }
 }
 

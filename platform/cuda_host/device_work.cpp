@@ -133,15 +133,16 @@ struct Scheduler {
         return first;
     }
 
-    // How many operations of each queue the marks need, with everything those operations wait for.
-    std::unordered_map<WorkQueue*, std::uint64_t> needed_by(const std::vector<Mark>& marks) const {
-        std::unordered_map<WorkQueue*, std::uint64_t> needed;
+    // How many operations of each queue the marks need, with everything those operations wait for. The
+    // marks keep their queues alive while the wait runs.
+    std::unordered_map<WorkQueue*, Mark> needed_by(const std::vector<Mark>& marks) const {
+        std::unordered_map<WorkQueue*, Mark> needed;
         std::unordered_map<WorkQueue*, std::uint64_t> scanned;
         std::vector<WorkQueue*> grown;
         const auto need = [&](const Mark& m) {
-            std::uint64_t& n = needed[m.queue.get()];
-            if (m.count > n) {
-                n = m.count;
+            Mark& n = needed.emplace(m.queue.get(), Mark{m.queue, 0}).first->second;
+            if (m.count > n.count) {
+                n.count = m.count;
                 grown.push_back(m.queue.get());
             }
         };
@@ -155,7 +156,7 @@ struct Scheduler {
             grown.pop_back();
             std::uint64_t& from = scanned[q];
             from = std::max(from, q->done);
-            for (; from < needed[q]; ++from) {
+            for (; from < needed.at(q).count; ++from) {
                 for (const Mark& m : q->pending[std::size_t(from - q->done)].after) {
                     if (!reached(m)) {
                         need(m);
@@ -167,11 +168,11 @@ struct Scheduler {
     }
 
     // A queue among those still short of what is needed whose next operation is ready, chosen at random.
-    WorkQueue* shuffled_pick(const std::unordered_map<WorkQueue*, std::uint64_t>& needed) {
+    WorkQueue* shuffled_pick(const std::unordered_map<WorkQueue*, Mark>& needed) {
         std::vector<WorkQueue*> ready;
         for (const QueueRef& q : queues) {
             const auto it = needed.find(q.get());
-            if (it == needed.end() || q->done >= it->second) {
+            if (it == needed.end() || reached(it->second)) {
                 continue;
             }
             const std::vector<Mark>& after = q->pending.front().after;
@@ -197,8 +198,8 @@ struct Scheduler {
         const std::lock_guard<std::mutex> running(run_mutex);
         std::unique_lock<std::mutex> lock(mutex);
         const bool shuffled = order == StreamOrder::Shuffled;
-        const std::unordered_map<WorkQueue*, std::uint64_t> needed =
-            shuffled ? needed_by(marks) : std::unordered_map<WorkQueue*, std::uint64_t>{};
+        const std::unordered_map<WorkQueue*, Mark> needed =
+            shuffled ? needed_by(marks) : std::unordered_map<WorkQueue*, Mark>{};
         for (;;) {
             WorkQueue* q = shuffled ? shuffled_pick(needed) : first_issued();
             if (q == nullptr) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "cuda_host/failure_injection.hpp"
@@ -25,6 +27,29 @@ inline std::string report(const std::string& file_pattern) {
 inline void fail_launch(unsigned nth) {
     dup2(STDERR_FILENO, STDOUT_FILENO);
     cuda_host::fail_call(cuda_host::Call::Launch, nth, cudaErrorLaunchFailure);
+}
+
+// One launcher of a table of death tests: a call of it that launches (the injected failure refuses the
+// launch before its arguments are looked at, so empty records and null arrays do), and the file its
+// launches are made in.
+struct Launcher {
+    const char* name;
+    std::function<void()> run;
+    const char* file;  // as a regular expression
+};
+
+inline void PrintTo(const Launcher& l, std::ostream* os) {
+    *os << l.name;
+}
+
+// With its first launch failing, the launcher ends the process with the report of that launch.
+inline void expect_report(const Launcher& l) {
+    EXPECT_EXIT(
+        {
+            fail_launch(1);
+            l.run();
+        },
+        ::testing::ExitedWithCode(1), report(l.file));
 }
 
 }  // namespace launch_failure

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
 #include <string>
 
 #include "gpu/cgbn_fp.hpp"
@@ -16,26 +14,12 @@ namespace {
 
 using gpu::Fp_model;
 
-struct Launcher {
-    const char* name;
-    std::function<void()> run;
-    const char* file;  // as a regular expression
-};
-
-void PrintTo(const Launcher& l, std::ostream* os) {
-    *os << l.name;
-}
+using launch_failure::Launcher;
 
 class FftLaunchFailureDeathTest : public ::testing::TestWithParam<Launcher> {};
 
 TEST_P(FftLaunchFailureDeathTest, EndsTheProcessWithTheLaunchersReport) {
-    const Launcher& l = GetParam();
-    EXPECT_EXIT(
-        {
-            launch_failure::fail_launch(1);
-            l.run();
-        },
-        ::testing::ExitedWithCode(1), launch_failure::report(l.file));
+    launch_failure::expect_report(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

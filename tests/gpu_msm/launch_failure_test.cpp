@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <ostream>
 #include <string>
 
 #include "gpu/cgbn_ect.hpp"
@@ -23,30 +21,16 @@ using gpu::Fp_model2;
 using G1s = gpu::mcl_bn128_g1;
 using G2s = gpu::mcl_bn128_g2;
 
-struct Launcher {
-    const char* name;
-    std::function<void()> run;
-    const char* file;  // as a regular expression
-};
+using launch_failure::Launcher;
 
-void PrintTo(const Launcher& l, std::ostream* os) {
-    *os << l.name;
-}
+const char* const kLowFunc = "low_func\\.cu";
+const char* const kPrefixSum = "point_prefix_sum\\.hpp";
 
 class MsmLaunchFailureDeathTest : public ::testing::TestWithParam<Launcher> {};
 
 TEST_P(MsmLaunchFailureDeathTest, EndsTheProcessWithTheLaunchersReport) {
-    const Launcher& l = GetParam();
-    EXPECT_EXIT(
-        {
-            launch_failure::fail_launch(1);
-            l.run();
-        },
-        ::testing::ExitedWithCode(1), launch_failure::report(l.file));
+    launch_failure::expect_report(GetParam());
 }
-
-const char* const kLowFunc = "low_func\\.cu";
-const char* const kPrefixSum = "point_prefix_sum\\.hpp";
 
 INSTANTIATE_TEST_SUITE_P(
     Launchers, MsmLaunchFailureDeathTest,

@@ -4,7 +4,6 @@
 // The GPU bucket multi-exponentiation over G1 and G2: every c-bit window on the device on one stream,
 // the windows combined on the CPU.
 
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>

@@ -6,6 +6,7 @@
 // canonical exponents, the constants, the sizing of the window buffers and the complete preparation of
 // the dense (L) query.
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/gpu_mcl_data.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/multi_exp_gpu_mcl.hpp"
+#include "gpu/cgbn_fp.hpp"
 #include "gpu/cgbn_math.hpp"
 #include "gpu/cgbn_mem.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_init.hpp"
@@ -166,8 +168,9 @@ void resize_gpu_mcl_window_buffers(GpuMclData<T, FieldT, DeviceT>& data, size_t 
 /// c = multi_exp_c, `density` and `flags` to n bytes, clears `flags`, `density` and `bn_exponents` on the
 /// stream and stages the scalars into `scalars_host`. The points are staged by the caller
 /// (stage_points_gpu_mcl).
-/// Failure: before any GPU work, std::invalid_argument when the numbers of points and scalars differ or
-/// multi_exp_c is not served (gpu_multi_exp_window_width); std::bad_alloc from host staging arrays.
+/// Failure: before any GPU work, std::invalid_argument when the numbers of points and scalars differ,
+/// multi_exp_c is not served (gpu_multi_exp_window_width) or there are more points or exponents than
+/// gpu::kMaxDeviceElements; std::bad_alloc from host staging arrays.
 template <typename T, typename FieldT>
 void multi_exp_with_mixed_addition_gpu_mcl_preprocess(
     typename std::vector<T>::const_iterator vec_start, typename std::vector<T>::const_iterator vec_end,
@@ -182,8 +185,9 @@ void multi_exp_with_mixed_addition_gpu_mcl_preprocess(
     }
     const int c = gpu_multi_exp_window_width(config);
     const size_t n = static_cast<size_t>(points);
-    if (n > static_cast<size_t>(INT32_MAX) / 64) {
-        throw std::invalid_argument("L query: more points than the kernels can index");
+    if (std::max(n, exponents.size()) > static_cast<size_t>(gpu::kMaxDeviceElements)) {
+        throw std::invalid_argument("L query: more points or exponents than the kernels address (at most " +
+                                    std::to_string(gpu::kMaxDeviceElements) + ")");
     }
     if (exponents.size() < n) {
         exponents.resize(n);

@@ -60,6 +60,18 @@ struct Board {
         }
         return true;
     }
+    // Indices of the constraints that the current values break, in order.
+    std::vector<size_t> unsatisfied() const {
+        std::vector<size_t> broken;
+        const auto& constraints = pb.constraint_system.constraints;
+        for (size_t i = 0; i < constraints.size(); ++i) {
+            if (constraints[i]->evaluateA(pb.values) * constraints[i]->evaluateB(pb.values) !=
+                constraints[i]->evaluateC(pb.values)) {
+                broken.push_back(i);
+            }
+        }
+        return broken;
+    }
     size_t variables() const { return pb.num_variables(); }
     size_t constraints() const { return pb.constraint_system.constraints.size(); }
     // Index of the next variable to be allocated.

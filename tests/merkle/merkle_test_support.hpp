@@ -23,6 +23,16 @@ constexpr size_t width5Variables = 247;
 constexpr size_t width6Variables = 265;
 // A path level: the selector's eight variables, then a node hash.
 constexpr size_t levelVariables = 8 + width5Variables;
+// A Poseidon instance has as many constraints as variables; a path level eight for its selector and
+// those of a node hash.
+constexpr size_t levelConstraints = 8 + width5Variables;
+
+// The constraints of an update gadget are those of its two leaf hashes, the first path's levels, the
+// root equality and the second path's levels: the index of the root equality, for a leaf hash of
+// `leafHashConstraints` and a tree of `depth` levels.
+constexpr size_t rootEquality(size_t leafHashConstraints, size_t depth) {
+    return 2 * leafHashConstraints + depth * levelConstraints;
+}
 
 // `count` fresh variables holding the bits of `value`, least significant first.
 inline VariableArrayT addressBits(Board& board, uint64_t value, size_t count) {

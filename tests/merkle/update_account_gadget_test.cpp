@@ -21,10 +21,7 @@ using rollup_model::AccountValues;
 static_assert(!std::is_copy_constructible_v<pelm::UpdateAccountGadget> &&
               !std::is_move_constructible_v<pelm::UpdateAccountGadget>);
 
-constexpr size_t leafHashConstraints = 265;
-constexpr size_t levelConstraints = 8 + 247;
-constexpr size_t rootEquality = 2 * leafHashConstraints + 16 * levelConstraints;
-constexpr size_t updateConstraints = rootEquality + 1 + 16 * levelConstraints;
+constexpr size_t accountRootEquality = rootEquality(width6Variables, 16);
 
 // One account update as a slot builds it: the leaf before from the record, the values after as
 // variables of their own but for the balances root, which is given (a balance update's root after).
@@ -98,7 +95,8 @@ TEST(UpdateAccountGadget, ABalanceAndAccountUpdateReachTheModelRootWithTheExactL
     balanceUpdate.generate_r1cs_constraints();
     const size_t start = board.constraints();
     gadget.generate_r1cs_constraints();
-    EXPECT_EQ(board.constraints() - start, updateConstraints);
+    EXPECT_EQ(board.constraints() - start, 8691u);
+    EXPECT_EQ(8691u, rootEquality(width6Variables, 16) + 1 + 16 * levelConstraints);
 
     before.generate_r1cs_witness(record.account_before);
     balanceBefore.generate_r1cs_witness(balanceRecord.before);
@@ -185,7 +183,7 @@ TEST(UpdateAccountGadget, AWrongLeafBeforeBreaksOnlyTheRootEquality) {
     pelm::AccountUpdate record = f.record;
     record.account_before = wrong;
     f.update.witness(f.board, record, f.values);
-    EXPECT_EQ(f.board.unsatisfied(), std::vector<size_t>{rootEquality});
+    EXPECT_EQ(f.board.unsatisfied(), std::vector<size_t>{accountRootEquality});
 }
 
 TEST(UpdateAccountGadget, AProofOfAnotherLengthFailsBeforeAnythingIsWritten) {

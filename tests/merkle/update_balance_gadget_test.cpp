@@ -20,12 +20,7 @@ using namespace merkle_test;
 static_assert(!std::is_copy_constructible_v<pelm::UpdateBalanceGadget> &&
               !std::is_move_constructible_v<pelm::UpdateBalanceGadget>);
 
-// Constraints of one update: two leaf hashes, two paths of 8 levels (selector and node hash each) and
-// the root equality, which comes right after the first path's levels.
-constexpr size_t leafHashConstraints = 247;
-constexpr size_t levelConstraints = 8 + 247;
-constexpr size_t rootEquality = 2 * leafHashConstraints + 8 * levelConstraints;
-constexpr size_t updateConstraints = rootEquality + 1 + 8 * levelConstraints;
+constexpr size_t balanceRootEquality = rootEquality(width5Variables, 8);
 
 // One balance update as a slot builds it: the leaf before from the record, the balance after as a
 // variable of its own, the token's address bits, the gadget over a given root before.
@@ -82,7 +77,8 @@ TEST(UpdateBalanceGadget, OneUpdateReachesTheModelRootWithTheExactLayout) {
     EXPECT_EQ(gadget.proofVerifierBefore.m_expected_root.index, rootBefore.index);
 
     gadget.generate_r1cs_constraints();
-    EXPECT_EQ(board.constraints(), updateConstraints);
+    EXPECT_EQ(board.constraints(), 4575u);
+    EXPECT_EQ(4575u, rootEquality(width5Variables, 8) + 1 + 8 * levelConstraints);
     before.generate_r1cs_witness(record.before);
     after.generate_r1cs_witness(record.after);
     gadget.generate_r1cs_witness(record);
@@ -133,7 +129,7 @@ TEST(UpdateBalanceGadget, AWrongLeafOrRootBeforeBreaksOnlyTheRootEquality) {
         board.pb.val(wrongLeaf ? update.before.state.balance : rootBefore) += F(1);
         update.gadget->generate_r1cs_witness(record);
         EXPECT_EQ(board.value(update.gadget->result()), record.root_after);
-        EXPECT_EQ(board.unsatisfied(), std::vector<size_t>{rootEquality}) << wrongLeaf;
+        EXPECT_EQ(board.unsatisfied(), std::vector<size_t>{balanceRootEquality}) << wrongLeaf;
     }
 }
 

@@ -15,7 +15,7 @@ namespace pelm {
 /// as UpdateLeafGadget: neither copyable nor movable.
 ///
 /// Size: 8738 variables (two leaf hashes of 265, 48 proof variables, two paths of 16 × (8 + 247)) and
-/// the constraints of two leaf hashes, two paths of 16 × (8 + one node hash) and one root equality.
+/// 8691 constraints (two leaf hashes of 265, two paths of 16 × (8 + 247), one root equality).
 class UpdateAccountGadget : public UpdateLeafGadget<AccountLeafHashT, 16> {
   public:
     const AccountState valuesBefore;

@@ -15,7 +15,7 @@ namespace pelm {
 /// Layout and ownership as UpdateLeafGadget: neither copyable nor movable.
 ///
 /// Size: 4598 variables (two leaf hashes of 247, 24 proof variables, two paths of 8 × (8 + 247)) and
-/// the constraints of two leaf hashes, two paths of 8 × (8 + one node hash) and one root equality.
+/// 4575 constraints (two leaf hashes of 247, two paths of 8 × (8 + 247), one root equality).
 class UpdateBalanceGadget : public UpdateLeafGadget<BalanceLeafHashT, 8> {
   public:
     const BalanceState valuesBefore;

@@ -9,6 +9,7 @@
 #include "circuit/utils/block_witness.hpp"
 #include "circuit/utils/circuit_types.hpp"
 #include "ethsnarks/src/gadgets/poseidon/poseidon_gadget.hpp"
+#include "libsnark/gadgetlib1/witness_error.hpp"
 
 namespace pelm {
 

@@ -22,32 +22,19 @@ constexpr size_t kCompressConstraints = 3053;
 // yBits' strict decomposition comes last; x × 1 = xExpected just before it.
 constexpr size_t kRequireXConstraint = kCompressConstraints - 914 - 1;
 
-// The constants, the key inputs x and y, then one compression gadget, constrained. Its constraints are
-// numbered from 0.
-struct CompressBoard {
-    ProtoboardT pb;
-    const Params params = pelm::makeJubjubParams();
-    pelm::Constants constants{pb, ""};
+// The key inputs x and y, then one compression gadget, constrained.
+struct CompressBoard : ConstantsBoard {
     const VariableT x = input(pb, FieldT::zero());
     const VariableT y = input(pb, FieldT::zero());
     const uint32_t first = pb.next_free_var;
-    const size_t firstConstraint;
     pelm::CompressPublicKey gadget{pb, params, constants, x, y, ""};
 
-    CompressBoard() : firstConstraint(constants_constrained()) { gadget.generate_r1cs_constraints(); }
+    CompressBoard() { gadget.generate_r1cs_constraints(); }
 
     void compress(const EdwardsPoint& key) {
         pb.val(x) = key.x;
         pb.val(y) = key.y;
         gadget.generate_r1cs_witness();
-    }
-
-    std::vector<size_t> failing() const {
-        std::vector<size_t> result;
-        for (const size_t i : failing_constraints(pb)) {
-            result.push_back(i - firstConstraint);
-        }
-        return result;
     }
 
     // The 256-bit compressed key in decimal: y's bits, the constant zero, the sign bit.
@@ -68,13 +55,6 @@ struct CompressBoard {
         std::string text(mpz_sizeinbase(value.value, 10) + 2, '\0');
         mpz_get_str(&text[0], 10, value.value);
         return text.c_str();
-    }
-
-  private:
-    size_t constants_constrained() {
-        constants.generate_r1cs_constraints();
-        constants.generate_r1cs_witness();
-        return pb.constraint_system.constraints.size();
     }
 };
 

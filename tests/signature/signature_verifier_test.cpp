@@ -27,20 +27,15 @@ constexpr size_t kUncheckedConstraints = kVerifierConstraints - kScalarBits;
 // or-result × 1 = 1, the last constraint before the booleanity of s.
 constexpr size_t kOrResultConstraint = kUncheckedConstraints - 1;
 
-// The constants, the inputs A, M and `required`, then one verifier, constrained. The verifier's
-// constraints are numbered from 0 (the constants' come first on the board).
-struct VerifierBoard {
-    ProtoboardT pb;
-    const Params params = pelm::makeJubjubParams();
-    pelm::Constants constants{pb, ""};
+// The inputs A, M and `required`, then one verifier, constrained.
+struct VerifierBoard : ConstantsBoard {
     const VariablePointT A{input(pb, FieldT::zero()), input(pb, FieldT::zero())};
     const VariableT M = input(pb, FieldT::zero());
     const VariableT required = input(pb, FieldT::one());
     const uint32_t first = pb.next_free_var;
-    const size_t firstConstraint;
     pelm::SignatureVerifier verifier{pb, params, constants, A, M, required, ""};
 
-    VerifierBoard() : firstConstraint(constants_constrained()) { verifier.generate_r1cs_constraints(); }
+    VerifierBoard() { verifier.generate_r1cs_constraints(); }
 
     void sign(const EdwardsPoint& key, const FieldT& message, const pelm::Signature& sig, bool isRequired) {
         pb.val(A.x) = key.x;
@@ -51,22 +46,6 @@ struct VerifierBoard {
     }
 
     bool valid() const { return pb.val(verifier.valid()) == FieldT::one(); }
-
-    // The failing constraints, numbered from the verifier's first.
-    std::vector<size_t> failing() const {
-        std::vector<size_t> result;
-        for (const size_t i : failing_constraints(pb)) {
-            result.push_back(i - firstConstraint);
-        }
-        return result;
-    }
-
-  private:
-    size_t constants_constrained() {
-        constants.generate_r1cs_constraints();
-        constants.generate_r1cs_witness();
-        return pb.constraint_system.constraints.size();
-    }
 };
 
 pelm::Signature signature(const signature_cases::Signed& c) {

@@ -8,6 +8,7 @@
 
 #include "ethsnarks/src/hash/blake2b.hpp"
 #include "ethsnarks/src/mpz_holder.hpp"
+#include "libff/common/invariant.hpp"
 #include "tools/rollup_model/native_poseidon.hpp"
 
 namespace rollup_model {
@@ -32,9 +33,8 @@ void derive_nonce(const ScalarT& private_key, const FieldT& message, const mpz_t
     put_bigendian(private_key, input);
     put_bigendian(message.as_bigint(), input + kScalarBytes);
     uint8_t digest[kNonceDigestBytes];
-    if (blake2b(digest, sizeof(digest), nullptr, 0, input, sizeof(input)) != 0) {
-        throw std::logic_error("BLAKE2b refused a 64-byte digest");
-    }
+    const int refused = blake2b(digest, sizeof(digest), nullptr, 0, input, sizeof(input));
+    libff::enforce_invariant(refused == 0, "blake2b accepts a 64-byte digest");
     mpz_import(nonce, sizeof(digest), 1, 1, 1, 0, digest);
     ethsnarks::mpz_holder l_minus_one;
     mpz_sub_ui(l_minus_one.value, l, 1);

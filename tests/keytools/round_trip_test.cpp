@@ -115,7 +115,10 @@ TEST(MainVerify, UsageAndUnreadableFiles) {
         std::string message;
     } cases[] = {
         {2, {"verify", "vk.json", nullptr}, 1, "Usage: prog verify <vk.json> <proof.json>\n"},
-        {3, {"verify", "missing.json", "proof.json"}, 2, "Error: cannot open missing.json\n"},
+        {3,
+         {"verify", "missing.json", "proof.json"},
+         2,
+         "Error: cannot open missing.json: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         ::testing::internal::CaptureStderr();
@@ -127,7 +130,8 @@ TEST(MainVerify, UsageAndUnreadableFiles) {
     const char* argv[] = {"verify", vk.c_str(), proof.c_str()};
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(ethsnarks::stub_main_verify("prog", 3, argv), 2);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: cannot open " + proof + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error: cannot open " + proof + ": No such file or directory\n");
 }
 
 }  // namespace

@@ -16,22 +16,15 @@
 // "Error: cannot open <path>: <reason>" or "Error: cannot read <path>: <reason>" when a file cannot be
 // opened or read whole. The other commands exit with 1 on every failure.
 
-#include <cstdint>
 #include <exception>
 #include <iostream>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
-#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/json_document.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/json_proving_key.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_convert.hpp"
-#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/verification_key_validation.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
 #include "libff/algebra/curves/alt_bn128/alt_bn128_pp.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
-#include "libff/common/bounded_filebuf.hpp"
-#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
 
 namespace {
 
@@ -59,39 +52,6 @@ int convert(const std::string& command, Converter converter, int argc, const cha
     return 0;
 }
 
-using ppT = libff::mcl_bn128_pp;
-
-// Proof and verification-key texts are small; the bound only ends a file without end.
-constexpr uint64_t kMaxJsonTextBytes = uint64_t{64} << 20;
-
-int verify(int argc, const char** argv) {
-    if (argc < 4) {
-        std::cerr << "Usage: " << kProgram << " verify <vk.json> <proof.json>" << std::endl;
-        return 1;
-    }
-    nlohmann::json texts[2];
-    try {
-        // Both files are opened before either is parsed, so a file that cannot be opened is reported as
-        // such whatever the other one holds.
-        libff::bounded_filebuf vk_file(argv[2], kMaxJsonTextBytes);
-        libff::bounded_filebuf proof_file(argv[3], kMaxJsonTextBytes);
-        texts[0] = ethsnarks::parse_json_file(vk_file);
-        texts[1] = ethsnarks::parse_json_file(proof_file);
-    } catch (const libff::file_error& e) {
-        std::cerr << "Error: " << e.what() << std::endl;
-        return 2;
-    }
-    const auto vk = ethsnarks::vk_from_json(texts[0]);
-    ethsnarks::validate_verification_key(vk);
-    const auto input_and_proof = ethsnarks::proof_from_json(texts[1]);
-    if (!libsnark::r1cs_gg_ppzksnark_zok_verifier_strong_IC<ppT>(vk, input_and_proof.first,
-                                                                 input_and_proof.second)) {
-        std::cerr << "Error: failed to verify proof!" << std::endl;
-        return 1;
-    }
-    return 0;
-}
-
 int run(int argc, const char** argv) {
     if (argc < 2) {
         return usage();
@@ -109,7 +69,7 @@ int run(int argc, const char** argv) {
         return convert(command, ethsnarks::pk_bellman2ethsnarks, argc, argv);
     }
     if (command == "verify") {
-        return verify(argc, argv);
+        return ethsnarks::stub_main_verify(kProgram, argc - 1, argv + 1);
     }
     std::cerr << kProgram << ": unknown command \"" << command << "\"" << std::endl;
     return usage();

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/get_domain.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/json_document.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_prover.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/verification_key_validation.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
+#include "libff/common/bounded_filebuf.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/prover_context.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_generator.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_nozk.hpp"
@@ -29,15 +33,8 @@ namespace {
 using ppT = libff::mcl_bn128_pp;
 using nozk_key = libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<ppT>;
 
-// The whole file as text; false when it cannot be opened or read.
-bool read_file(const char* path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
+// Proof and verification-key texts are small; the bound only ends a file without end.
+constexpr uint64_t kMaxJsonTextBytes = uint64_t{64} << 20;
 
 }  // namespace
 
@@ -70,17 +67,24 @@ int stub_main_verify(const char* prog_name, int argc, const char** argv) {
                   << " <vk.json> <proof.json>" << std::endl;
         return 1;
     }
-    std::string vk_text;
-    if (!read_file(argv[1], vk_text)) {
-        std::cerr << "Error: cannot open " << argv[1] << std::endl;
+    nlohmann::json texts[2];
+    try {
+        // Both files are opened before either is parsed, so a file that cannot be opened is reported as
+        // such whatever the other one holds.
+        libff::bounded_filebuf vk_file(argv[1], kMaxJsonTextBytes);
+        libff::bounded_filebuf proof_file(argv[2], kMaxJsonTextBytes);
+        texts[0] = parse_json_file(vk_file);
+        texts[1] = parse_json_file(proof_file);
+    } catch (const libff::file_error& e) {
+        std::cerr << "Error: " << e.what() << std::endl;
         return 2;
     }
-    std::string proof_text;
-    if (!read_file(argv[2], proof_text)) {
-        std::cerr << "Error: cannot open " << argv[2] << std::endl;
-        return 2;
-    }
-    if (!stub_verify(vk_text.c_str(), proof_text.c_str())) {
+    ppT::init_public_params();
+    const auto vk = vk_from_json(texts[0]);
+    validate_verification_key(vk);
+    const auto input_and_proof = proof_from_json(texts[1]);
+    if (!libsnark::r1cs_gg_ppzksnark_zok_verifier_strong_IC<ppT>(vk, input_and_proof.first,
+                                                                 input_and_proof.second)) {
         std::cerr << "Error: failed to verify proof!" << std::endl;
         return 1;
     }

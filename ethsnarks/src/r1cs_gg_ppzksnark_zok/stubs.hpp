@@ -21,10 +21,12 @@ int stub_genkeys_from_pb(ProtoboardT& pb, const char* pk_file, const char* vk_fi
 /// text and what the JSON readers throw for a malformed text.
 bool stub_verify(const char* vk_json, const char* proof_json);
 
-/// A "verify" command: argv[0] the command word, argv[1] the key file, argv[2] the proof file. Returns
-/// 0 when the proof verifies; 1 with "Error: failed to verify proof!" on standard error when it does
-/// not, or with "Usage: <prog_name> <argv[0]> <vk.json> <proof.json>" when argc < 3; 2 with
-/// "Error: cannot open <path>" when a file cannot be read. What stub_verify throws passes through.
+/// A "verify" command: argv[0] the command word, argv[1] the key file, argv[2] the proof file, each read
+/// as bytes up to 64 MiB (only white space may follow the JSON value; a NUL byte is an error). Returns 0
+/// when the proof verifies; 1 with "Error: failed to verify proof!" on standard error when it does not, or
+/// with "Usage: <prog_name> <argv[0]> <vk.json> <proof.json>" when argc < 3; 2 with "Error: cannot open
+/// <path>: <reason>" or "Error: cannot read <path>: <reason>" when a file cannot be opened or read whole.
+/// A damaged text or key (what the JSON readers and validate_verification_key throw) passes through.
 int stub_main_verify(const char* prog_name, int argc, const char** argv);
 
 /// Generates keys for pb's constraint system, proves pb's full assignment with the GPU prover (default

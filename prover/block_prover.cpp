@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/get_domain.hpp"
-#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/prove.hpp"
 #include "ethsnarks/src/utils.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/log.hpp"
-#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
 #include "prover/gpu_info.hpp"
+#include "prover/proof_verification.hpp"
 
 namespace pelm {
 
@@ -79,7 +78,7 @@ void BlockProver::process(ProofTask& task) {
         std::string proof = generate_proof();
         // A GPU fault or a key that does not belong to this circuit yields a proof nobody can verify;
         // publishing it would fail at the rollup's contract, after the job was reported done.
-        if (!proof_verifies(proof)) {
+        if (!proof_verifies(pvk_, proof)) {
             task.error = "block proof does not verify with the verification key of block size " +
                          std::to_string(circuit_->getBlockSize());
             LOG(ERROR) << task.error << " (task: " << task.name << ")";
@@ -122,12 +121,6 @@ std::string BlockProver::generate_proof() {
 void BlockProver::reset_assignment() {
     std::fill(pb_.values.begin(), pb_.values.end(), FieldT::zero());
     pb_.values[0] = FieldT::one();
-}
-
-bool BlockProver::proof_verifies(const std::string& proof) const {
-    const auto input_and_proof = ethsnarks::proof_from_json(nlohmann::json::parse(proof));
-    return libsnark::r1cs_gg_ppzksnark_zok_online_verifier_strong_IC<libff::mcl_bn128_pp>(
-        pvk_, input_and_proof.first, input_and_proof.second);
 }
 
 }  // namespace pelm

@@ -63,10 +63,6 @@ class BlockProver {
     }
 
   private:
-    // The proof JSON read back and checked with the pool's processed verification key against the
-    // inputs it carries.
-    bool proof_verifies(const std::string& proof) const;
-
     ethsnarks::ProtoboardT pb_;
     std::unique_ptr<Circuit> circuit_;
     libsnark::ProverContext<libff::mcl_bn128_pp> ctx_;

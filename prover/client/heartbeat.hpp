@@ -1,0 +1,40 @@
+#ifndef PROVER_CLIENT_HEARTBEAT_HPP_
+#define PROVER_CLIENT_HEARTBEAT_HPP_
+
+#include <thread>
+
+#include "kestro/utils/interrupt.hpp"
+#include "prover/api_client.hpp"
+
+namespace pelm::client {
+
+/// Tells a node that a job is still being proved: a thread named "block:" + job id + " heartbeat" that
+/// waits `heartbeat` milliseconds (the option, read again before every wait; 0 waits without limit) and
+/// then sends "/working_on" with the job id and the option `name` through the job's node client, until
+/// the heartbeat is stopped or the stop procedure begins. The node's answers are not examined.
+///
+/// Owned by the job's thread; stop() and the destructor are for that thread only. The node client must
+/// outlive the heartbeat.
+class Heartbeat {
+  public:
+    /// Starts the thread. The first "/working_on" leaves one interval later.
+    Heartbeat(ApiClient& client, int job_id);
+
+    /// stop().
+    ~Heartbeat();
+
+    Heartbeat(const Heartbeat&) = delete;
+    Heartbeat& operator=(const Heartbeat&) = delete;
+
+    /// Ends the thread and waits for it, including a "/working_on" it is sending (bounded by the node
+    /// client's time limits): none leaves afterwards. Idempotent.
+    void stop();
+
+  private:
+    kestro::utils::KSEvent job_done_;
+    std::thread thread_;
+};
+
+}  // namespace pelm::client
+
+#endif  // PROVER_CLIENT_HEARTBEAT_HPP_

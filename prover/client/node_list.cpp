@@ -1,0 +1,33 @@
+#include "prover/client/node_list.hpp"
+
+#include "kestro/utils/interrupt.hpp"
+#include "kestro/utils/log.hpp"
+
+namespace pelm::client {
+
+NodeList::NodeList(const std::vector<std::string>& urls) {
+    for (const std::string& url : urls) {
+        LOG(NOTICE) << "Connecting prover server: " << url;
+        owned_.push_back(std::make_unique<ApiClient>(url));
+        clients_.push_back(owned_.back().get());
+    }
+}
+
+void NodeList::stop_all() {
+    for (ApiClient* client : clients_) {
+        client->stop();
+    }
+}
+
+void stop_at_exit(const std::shared_ptr<NodeList>& nodes) {
+    // Registered handlers live as long as the process; a weak reference lets the front end free the
+    // clients once its threads are done, whichever of the two finishes last.
+    std::weak_ptr<NodeList> weak = nodes;
+    kestro::utils::register_exit_handler([weak]() {
+        if (const std::shared_ptr<NodeList> alive = weak.lock()) {
+            alive->stop_all();
+        }
+    });
+}
+
+}  // namespace pelm::client

@@ -1,0 +1,42 @@
+#ifndef PROVER_CLIENT_NODE_LIST_HPP_
+#define PROVER_CLIENT_NODE_LIST_HPP_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "prover/api_client.hpp"
+
+namespace pelm::client {
+
+/// The node clients of the front end, one per `url` value in the given order, owned together. Job and
+/// heartbeat threads hold bare pointers into it, so it must outlive them; the stop procedure only shuts
+/// its connections down (stop_at_exit) and never frees it.
+class NodeList {
+  public:
+    /// Writes NOTICE "Connecting prover server: " + url and creates its client, for each url in order.
+    /// Sends nothing. Throws what the ApiClient constructor throws (a scheme other than plain HTTP).
+    explicit NodeList(const std::vector<std::string>& urls);
+
+    NodeList(const NodeList&) = delete;
+    NodeList& operator=(const NodeList&) = delete;
+
+    /// The clients in url order; the vector is never changed.
+    std::vector<ApiClient*>& clients() { return clients_; }
+
+    /// ApiClient::stop on every client in order. Thread-safe.
+    void stop_all();
+
+  private:
+    std::vector<std::unique_ptr<ApiClient>> owned_;
+    std::vector<ApiClient*> clients_;
+};
+
+/// Registers an exit handler that, when the stop procedure runs it, shuts down the connections of
+/// `nodes` (NodeList::stop_all) so that requests in flight end at once, unless the list has been released
+/// by then. The handler keeps the list alive only while it runs.
+void stop_at_exit(const std::shared_ptr<NodeList>& nodes);
+
+}  // namespace pelm::client
+
+#endif  // PROVER_CLIENT_NODE_LIST_HPP_

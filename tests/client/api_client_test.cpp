@@ -1,0 +1,398 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "prover/api_client.hpp"
+#include "prover/api_records.hpp"
+#include "prover/api_result.hpp"
+#include "tests/client/client_test_support.hpp"
+#include "tests/client/fake_node.hpp"
+#include "tests/utils/log_capture.hpp"
+
+namespace {
+
+using client_test::FakeNode;
+using client_test::job_entry;
+using client_test::kMustHappen;
+using client_test::NodeReply;
+using client_test::NodeRequest;
+using client_test::RefusingPort;
+using nlohmann::json;
+using pelm::ApiClient;
+using pelm::Err;
+using pelm::ProverJob;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The request as the HTTP library writes it: its own headers, ours (Content-Type), sorted by name.
+std::string expected_request(const std::string& path, const std::string& body, int port) {
+    return "POST " + path +
+           " HTTP/1.1\r\nAccept: */*\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nContent-Type: application/json\r\nHost: 127.0.0.1:" + std::to_string(port) +
+           "\r\nUser-Agent: cpp-httplib/0.11.4\r\n\r\n" + body;
+}
+
+// The outcome of get_jobs: jobs, or the error text.
+struct JobsOutcome {
+    bool ok = false;
+    std::vector<ProverJob> jobs;
+    Err error;
+};
+
+JobsOutcome get_jobs(ApiClient& client, const std::string& name = "proverT") {
+    JobsOutcome outcome;
+    outcome.ok = client.get_jobs(pelm::ProverInputRequest{name, 8, 2})(outcome.error, outcome.jobs);
+    return outcome;
+}
+
+std::vector<int> ids_of(const std::vector<ProverJob>& jobs) {
+    std::vector<int> ids;
+    for (const ProverJob& job : jobs) {
+        ids.push_back(job.id);
+    }
+    return ids;
+}
+
+std::string nested_arrays(int depth) {
+    return std::string(depth, '[') + "1" + std::string(depth, ']');
+}
+
+TEST(ApiClientRequests, BodiesAreCompactWithKeysInAscendingOrder) {
+    FakeNode node;
+    ApiClient client(node.url());
+    const std::string name = "pr\xc3\xb6ver \"q\"\n\x01";
+    const std::string escaped_name = "\"pr\xc3\xb6ver \\\"q\\\"\\n\\u0001\"";
+    const struct {
+        std::function<void()> send;
+        std::string path;
+        std::string body;
+    } cases[] = {
+        {[&] { get_jobs(client, name); }, "/get_jobs",
+         "{\"preferred_block_number\":2,\"preferred_block_size\":8,\"prover_name\":" + escaped_name + "}"},
+        {[&] { client.working_on(-3, "p"); }, "/working_on", "{\"job_id\":-3,\"prover_name\":\"p\"}"},
+        {[&] {
+             client.working_on(std::vector<int>{5, -1, 7}, "p");
+         },
+         "/working_on", "{\"job_ids\":[5,-1,7],\"prover_name\":\"p\"}"},
+        {[&] {
+             client.publish(pelm::ProverOutputRequest{-9, 8, "{\"A\": [\"1\"]}", "00ff"});
+         },
+         "/publish",
+         "{\"block_size\":8,\"data\":\"{\\\"A\\\": [\\\"1\\\"]}\",\"job_id\":-9,\"public_data\":\"00ff\"}"},
+        {[&] { client.prover_stopped("p"); }, "/prover_stopped", "{\"prover_name\":\"p\"}"},
+    };
+    for (const auto& c : cases) {
+        const size_t before = node.requests().size();
+        c.send();
+        const std::vector<NodeRequest> requests = node.requests();
+        ASSERT_EQ(requests.size(), before + 1) << c.path;
+        EXPECT_EQ(requests.back().raw, expected_request(c.path, c.body, node.port()));
+    }
+}
+
+TEST(ApiClientRequests, ANameThatIsNotUtf8IsRefusedBeforeAnythingIsSent) {
+    FakeNode node;
+    ApiClient client(node.url());
+    EXPECT_THROW(get_jobs(client, "bad \xff name"), json::type_error);
+    EXPECT_THROW(client.working_on(1, "\xc3"), json::type_error);
+    EXPECT_TRUE(node.requests().empty());
+}
+
+TEST(ApiClientRequests, OnlyPlainHttpUrlsAreAccepted) {
+    EXPECT_THROW(
+        {
+            try {
+                ApiClient client("https://127.0.0.1:1");
+            } catch (const std::invalid_argument& e) {
+                EXPECT_STREQ(e.what(), "'https' scheme is not supported.");
+                throw;
+            }
+        },
+        std::invalid_argument);
+    EXPECT_THROW(ApiClient("ftp://127.0.0.1:1"), std::invalid_argument);
+
+    FakeNode node;
+    ApiClient without_scheme("127.0.0.1:" + std::to_string(node.port()));
+    EXPECT_TRUE(get_jobs(without_scheme).ok);
+    EXPECT_EQ(without_scheme.server_url(), "127.0.0.1:" + std::to_string(node.port()));
+    EXPECT_EQ(node.count("/get_jobs"), 1u);
+}
+
+TEST(ApiClientGetJobs, AnswerTable) {
+    const json witness1 = {{"tx_witness", {1, 2}}};
+    const json witness2 = {{"tx_witness", {3}}, {"name", "\xc3\xbc"}};
+    const std::string job1 = job_entry(1, 2, witness1).dump();
+    const std::string job2 = job_entry(-2, 1, witness2).dump();
+    const struct {
+        const char* what;
+        int status;
+        std::string body;
+        bool ok;
+        std::vector<int> ids;
+        std::string error;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"empty array", 200, "[]", true, {}, "", {}},
+        {"empty object", 200, "{}", true, {}, "", {}},
+        {"null", 200, "null", true, {}, "", {}},
+        {"array", 200, "[" + job1 + "," + job2 + "]", true, {1, -2}, "", {}},
+        {"object of jobs in key order",
+         200,
+         "{\"b\":" + job1 + ",\"a\":" + job2 + "}",
+         true,
+         {-2, 1},
+         "",
+         {}},
+        {"one job object walked as an object",
+         200,
+         job1,
+         true,
+         {},
+         "",
+         {"entry 0: job is not a JSON object but number", "entry 1: job is not a JSON object but number",
+          "entry 2: job is not a JSON object but string"}},
+        {"a number", 200, "7", true, {}, "", {"entry 0: job is not a JSON object but number"}},
+        {"not JSON", 200, "[{\"id\":", true, {}, "", {"Malformed job list from URL, no job taken: "}},
+        {"nested too deep", 200, nested_arrays(65), true, {}, "", {"JSON nested deeper than 64 levels"}},
+        {"404",
+         404,
+         "no such\r\n job \xff",
+         false,
+         {},
+         "can't get the job from pelmhub: no such\r\n job \xff",
+         {}},
+        {"500 without body", 500, "", false, {}, "can't get the job from pelmhub: ", {}},
+    };
+    FakeNode node;
+    ApiClient client(node.url());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        node.set_handler([&](const NodeRequest&) { return NodeReply{c.status, c.body}; });
+        kestro_test::LogCapture log;
+        log.plain();
+        const JobsOutcome outcome = get_jobs(client);
+        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(ids_of(outcome.jobs), c.ids);
+        EXPECT_EQ(outcome.error, c.error);
+        for (std::string warning : c.warnings) {
+            const auto at = warning.find("URL");
+            if (at != std::string::npos) {
+                warning.replace(at, 3, node.url());
+            }
+            EXPECT_THAT(log.text(), HasSubstr(warning));
+        }
+        if (c.warnings.empty()) {
+            EXPECT_EQ(log.text(), "");
+        }
+        if (c.ids.size() == 2) {
+            const ProverJob& first = outcome.jobs[c.ids[0] == 1 ? 0 : 1];
+            EXPECT_EQ(first.size, 2u);
+            EXPECT_EQ(first.witness, witness1);
+            const ProverJob& second = outcome.jobs[c.ids[0] == 1 ? 1 : 0];
+            EXPECT_EQ(second.size, 1u);
+            EXPECT_EQ(second.witness, witness2);
+        }
+    }
+}
+
+TEST(ApiClientGetJobs, MalformedJobsAreSkippedAndTheOthersKept) {
+    const json witness = {{"tx_witness", {1, 2}}};
+    json id_too_large = job_entry(0, 2, witness);
+    id_too_large["id"] = 2147483648u;
+    json id_too_small = job_entry(0, 2, witness);
+    id_too_small["id"] = -2147483649LL;
+    json size_negative = job_entry(5, 2, witness);
+    size_negative["size"] = -1;
+    json size_too_large = job_entry(5, 2, witness);
+    size_too_large["size"] = 4294967296LL;
+    json id_fraction = job_entry(0, 2, witness);
+    id_fraction["id"] = 1.5;
+    json id_boolean = job_entry(0, 2, witness);
+    id_boolean["id"] = true;
+    json no_witness = job_entry(6, 2, witness);
+    no_witness.erase("witness");
+    json witness_object = job_entry(7, 2, witness);
+    witness_object["witness"] = witness;
+    json witness_not_json = job_entry(8, 2, witness);
+    witness_not_json["witness"] = "{\"tx_witness\": [1,";
+    json witness_deep = job_entry(9, 2, witness);
+    witness_deep["witness"] = nested_arrays(65);
+    json witness_deep_enough = job_entry(10, 2, witness);
+    witness_deep_enough["witness"] = nested_arrays(64);
+
+    const json answer = {job_entry(1, 2, witness),
+                         id_too_large,
+                         id_too_small,
+                         size_negative,
+                         size_too_large,
+                         id_fraction,
+                         id_boolean,
+                         no_witness,
+                         witness_object,
+                         witness_not_json,
+                         witness_deep,
+                         job_entry(std::numeric_limits<int>::min(), 4294967295u, witness),
+                         witness_deep_enough};
+    FakeNode node([&](const NodeRequest&) { return NodeReply{200, answer.dump()}; });
+    ApiClient client(node.url());
+    kestro_test::LogCapture log;
+    log.plain();
+    const JobsOutcome outcome = get_jobs(client);
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_THAT(ids_of(outcome.jobs), ElementsAre(1, std::numeric_limits<int>::min(), 10));
+    EXPECT_EQ(outcome.jobs[1].size, 4294967295u);
+    EXPECT_EQ(outcome.jobs[2].witness, json::parse(nested_arrays(64)));
+
+    const std::string skipped = "WARNING Malformed job from " + node.url() + " skipped: entry ";
+    const std::string id_range = "job member \"id\" is not an integer in -2147483648..2147483647";
+    const std::string size_range = "job member \"size\" is not an integer in 0..4294967295";
+    for (const std::string& line : {
+             skipped + "1: " + id_range + ": 2147483648\n",
+             skipped + "2: " + id_range + ": -2147483649\n",
+             skipped + "3: " + size_range + ": -1\n",
+             skipped + "4: " + size_range + ": 4294967296\n",
+             skipped + "5: " + id_range + " but 1.5\n",
+             skipped + "6: " + id_range + " but boolean\n",
+             skipped + "7: job has no member \"witness\"\n",
+             skipped + "8: job member \"witness\" is not a JSON string but object\n",
+             skipped + "9: job member \"witness\" holds no usable JSON: [json.exception.parse_error.101]",
+             skipped + "10: job member \"witness\" holds no usable JSON: JSON nested deeper than 64 levels\n",
+         }) {
+        EXPECT_THAT(log.text(), HasSubstr(line));
+    }
+}
+
+TEST(ApiClientGetJobs, AnswerBodiesEndAtTheLimit) {
+    NodeReply reply;
+    FakeNode node([&](const NodeRequest&) { return reply; });
+
+    // 64 MiB by default; a longer declared body is refused before it is read.
+    ApiClient client(node.url());
+    reply = NodeReply::verbatim("HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\n[]");
+    EXPECT_EQ(get_jobs(client).error, "the answer of pelmhub exceeds 67108864 bytes");
+
+    pelm::NodeLimits limits;
+    limits.max_answer_bytes = 1024;
+    ApiClient small(node.url(), limits);
+    const std::string fits = "[]" + std::string(1022, ' ');
+    const std::string too_long = fits + " ";
+    const std::string undeclared = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const struct {
+        const char* what;
+        NodeReply reply;
+        bool ok;
+    } cases[] = {
+        {"declared, at the limit", NodeReply{200, fits}, true},
+        {"declared, one byte over", NodeReply{200, too_long}, false},
+        {"undeclared, at the limit", NodeReply::verbatim(undeclared + fits), true},
+        {"undeclared, one byte over", NodeReply::verbatim(undeclared + too_long), false},
+        {"error status, one byte over", NodeReply{404, too_long}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reply = c.reply;
+        const JobsOutcome outcome = get_jobs(small);
+        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(outcome.error, c.ok ? "" : "the answer of pelmhub exceeds 1024 bytes");
+        EXPECT_EQ(small.working_on(1, "p"), c.ok ? 0 : -1);
+    }
+}
+
+TEST(ApiClientGetJobs, ANodeThatCannotBeReachedIsAnError) {
+    RefusingPort port;
+    ApiClient client(port.url());
+    const JobsOutcome outcome = get_jobs(client);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, "can't send get_job request to the server");
+}
+
+TEST(ApiClientStatus, OnlyStatus200IsSuccess) {
+    int status = 200;
+    FakeNode node([&](const NodeRequest&) { return NodeReply{status, "whatever"}; });
+    RefusingPort refusing;
+    ApiClient client(node.url());
+    ApiClient unreachable(refusing.url());
+    const pelm::ProverOutputRequest proof{3, 8, "{}", "00"};
+    for (const int answer : {200, 201, 404, 500}) {
+        status = answer;
+        const int expected = answer == 200 ? 0 : -1;
+        EXPECT_EQ(client.working_on(-3, "p"), expected) << answer;
+        EXPECT_EQ(client.working_on(std::vector<int>{1, 2}, "p"), expected) << answer;
+        EXPECT_EQ(client.publish(proof), expected) << answer;
+        EXPECT_EQ(client.prover_stopped("p"), expected) << answer;
+    }
+    EXPECT_EQ(unreachable.working_on(-3, "p"), -1);
+    EXPECT_EQ(unreachable.publish(proof), -1);
+    EXPECT_EQ(unreachable.prover_stopped("p"), -1);
+}
+
+TEST(ApiClientTimeouts, ANodeThatNeverAnswersCostsTheReadLimit) {
+    FakeNode node([](const NodeRequest&) { return NodeReply{200, "[]", true}; });
+    pelm::NodeLimits limits;
+    limits.read = std::chrono::milliseconds(100);
+    ApiClient client(node.url(), limits);
+    auto outcome = std::async(std::launch::async, [&] { return get_jobs(client); });
+    ASSERT_EQ(outcome.wait_for(kMustHappen), std::future_status::ready);
+    EXPECT_EQ(outcome.get().error, "can't send get_job request to the server");
+}
+
+TEST(ApiClientTimeouts, StopEndsARequestInFlight) {
+    FakeNode node([](const NodeRequest&) { return NodeReply{200, "", true}; });
+    pelm::NodeLimits limits;
+    limits.read = std::chrono::minutes(5);
+    ApiClient client(node.url(), limits);
+    auto status = std::async(std::launch::async, [&] { return client.working_on(4, "p"); });
+    ASSERT_TRUE(node.wait_for("/working_on", 1, kMustHappen));
+    client.stop();
+    ASSERT_EQ(status.wait_for(kMustHappen), std::future_status::ready);
+    EXPECT_EQ(status.get(), -1);
+}
+
+TEST(ApiResult, HoldsEitherAnErrorOrAValue) {
+    using Jobs = std::vector<ProverJob>;
+    const pelm::Result<Jobs> failed(Err("no node"));
+    ProverJob job;
+    job.id = 4;
+    job.witness = {{"tx_witness", {1}}};
+    const pelm::Result<Jobs> succeeded(Jobs{job});
+
+    Err error = "untouched";
+    Jobs jobs(1);
+    EXPECT_FALSE(failed(error, jobs));
+    EXPECT_EQ(error, "no node");
+    EXPECT_EQ(jobs.size(), 1u);
+
+    const pelm::Result<Jobs> copy = succeeded;
+    error = "untouched";
+    EXPECT_TRUE(copy(error, jobs));
+    EXPECT_EQ(error, "untouched");
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].id, 4);
+    EXPECT_EQ(jobs[0].witness, job.witness);
+}
+
+TEST(ApiRecords, ProverInputResponseCarriesTheWitnessAsText) {
+    const json witness = {{"tx_witness", {1, 2}}};
+    const json good = {{"job_id", -5}, {"block_size", 8}, {"j_witness_block", witness.dump()}};
+    pelm::ProverInputResponse response;
+    pelm::from_json(good, response);
+    EXPECT_EQ(response.job_id, -5);
+    EXPECT_EQ(response.block_size, 8u);
+    EXPECT_EQ(response.j_witness_block, witness);
+
+    json bad = good;
+    bad["j_witness_block"] = witness;
+    EXPECT_THROW(pelm::from_json(bad, response), std::invalid_argument);
+    EXPECT_EQ(response.job_id, -5);
+}
+
+}  // namespace

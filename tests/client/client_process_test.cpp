@@ -1,0 +1,244 @@
+// The whole front end, from start-up to the stop. The stop is process-wide and the device count is
+// fixed by a process's first query, so each test runs in a fresh child process; the child reports its
+// failed checks on standard error and through its exit status.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "kestro/utils/interrupt.hpp"
+#include "kestro/utils/thread.hpp"
+#include "prover/client/client.hpp"
+#include "tests/client/client_test_support.hpp"
+#include "tests/client/fake_node.hpp"
+#include "tests/utils/log_capture.hpp"
+
+namespace {
+
+using client_test::ChildReport;
+using client_test::FakeNode;
+using client_test::GateScope;
+using client_test::job_entry;
+using client_test::kMustHappen;
+using client_test::kMustNotHappen;
+using client_test::NodeReply;
+using client_test::NodeRequest;
+using client_test::tagged_witness;
+using nlohmann::json;
+using ::testing::ExitedWithCode;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The front end on a thread of its own, as main runs it; `ended` becomes ready when it has returned.
+class ClientThread {
+  public:
+    ClientThread()
+        : thread_(kestro::utils::interruptible_thread([this] {
+              // Set however the front end ends, also by the stop's InterruptError.
+              struct Ended {
+                  std::promise<void>& promise;
+                  ~Ended() { promise.set_value(); }
+              } ended{ended_};
+              pelm::client::run_prover_client();
+          })),
+          ended_future_(ended_.get_future()) {}
+
+    // Whether the front end ended within the time a stop may take; the thread is joined when it did.
+    bool ended() {
+        if (ended_future_.wait_for(kMustHappen) != std::future_status::ready) {
+            return false;
+        }
+        thread_.join();
+        return true;
+    }
+
+  private:
+    std::promise<void> ended_;
+    std::thread thread_;
+    std::future<void> ended_future_;
+};
+
+class ClientProcess : public client_test::ClientOptionsTest {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+    // The options of a front end polling `url`.
+    static void enable(const std::string& url) {
+        pelm::client::client_enable = true;
+        pelm::client::server_urls = {url};
+        pelm::client::cycle_wait = 600000;
+        pelm::client::heartbeat_interval = 600000;
+        pelm::client::job_number = 1;
+    }
+};
+
+TEST_F(ClientProcess, WithoutADeviceNoJobIsClaimed) {
+    EXPECT_EXIT(
+        {
+            setenv("PELM_HOST_DEVICES", "0", 1);
+            ChildReport report;
+            FakeNode node;
+            enable(node.url());
+            std::string error;
+            try {
+                pelm::client::run_prover_client();
+            } catch (const std::runtime_error& e) {
+                error = e.what();
+            }
+            report.check(error ==
+                             "no CUDA device: the prover client has no device to prove on and asks no node "
+                             "for jobs",
+                         "error: " + error);
+            report.check(node.requests().empty(), "a node was asked");
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, TwoDevicesTakeTheJobsInBatchesOfTwo) {
+    EXPECT_EXIT(
+        {
+            setenv("PELM_HOST_DEVICES", "2", 1);
+            ChildReport report;
+            kestro_test::LogCapture log;
+            log.plain();
+            // Witnesses that fail after the gate, so no proof is made; a job on a device slot beyond the
+            // devices would fail before the gate and never be seen there.
+            json jobs = json::array();
+            for (int id = 1; id <= 5; ++id) {
+                jobs.push_back(job_entry(id, 2, tagged_witness(id, {300, id})));
+            }
+            std::atomic<int> polls{0};
+            FakeNode node([&](const NodeRequest& request) {
+                if (request.path == "/get_jobs" && polls++ == 0) {
+                    return NodeReply{200, jobs.dump()};
+                }
+                return NodeReply{200, "[]"};
+            });
+            enable(node.url());
+            GateScope gates;
+            engine_test::Gate& gate = gates.gate();
+            ClientThread client;
+
+            const auto tags = [&](size_t from, size_t to) {
+                const std::vector<int> entered = gate.entered();
+                return std::multiset<int>(entered.begin() + from,
+                                          entered.begin() + std::min(to, entered.size()));
+            };
+            report.check(gate.wait_entered(2, kMustHappen), "the first batch did not start");
+            report.check(tags(0, 2) == std::multiset<int>{1, 2}, "first batch");
+            gate.release(1);
+            report.check(gate.wait_left(1, kMustHappen), "a job of the first batch did not end");
+            report.check(!gate.wait_entered(3, kMustNotHappen), "a job started before its batch began");
+            gate.release(1);
+            report.check(gate.wait_entered(4, kMustHappen), "the second batch did not start");
+            report.check(tags(2, 4) == std::multiset<int>{3, 4}, "second batch");
+            report.check(!gate.wait_entered(5, kMustNotHappen), "a fifth job ran beside the second batch");
+            gate.release(2);
+            report.check(gate.wait_entered(5, kMustHappen), "the last job did not start");
+            gate.release(1);
+            report.check(node.wait_for("/get_jobs", 2, kMustHappen), "no poll after the batches");
+            kestro::utils::safe_exit(SIGINT);
+            report.check(client.ended(), "the front end did not end at the stop");
+
+            const std::vector<NodeRequest> requests = node.requests();
+            report.check(
+                requests[0].body ==
+                    R"({"preferred_block_number":2,"preferred_block_size":2,"prover_name":"proverT"})",
+                "number raised to the device count: " + requests[0].body);
+            const std::string text = log.text();
+            for (const std::string& line : {
+                     std::string("INFO Please NOTE: You have turned on the GPU!\n"),
+                     std::string("INFO GPU 0, GPU Compute Capability: 8.0, Driver API Version: "),
+                     std::string("INFO GPU 1, GPU Compute Capability: 8.0, Driver API Version: "),
+                     "NOTICE Connecting prover server: " + node.url() + "\n",
+                     std::string("INFO Start prover client work cycle\n"),
+                     "INFO Server:" + node.url() + " get job:5\n",
+                     std::string("INFO Server no matched job size: 2, wait ...\n"),
+                 }) {
+                report.check(contains(text, line), "log line " + line);
+            }
+            size_t errors = 0;
+            for (size_t at = text.find("ERROR"); at != std::string::npos; at = text.find("ERROR", at + 1)) {
+                ++errors;
+                report.check(text.compare(at, 76,
+                                          "ERROR Fail to genearte the proof with error: block witness is "
+                                          "not satisfied\n") == 0,
+                             "an unexpected ERROR line");
+            }
+            report.check(errors == 5, "one failed attempt per job");
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, TheStopEndsAJobItsHeartbeatAndThePolling) {
+    EXPECT_EXIT(
+        {
+            ChildReport report;
+            kestro_test::LogCapture log;
+            log.plain();
+            std::atomic<int> polls{0};
+            // The heartbeat never gets an answer: only the stop's shutdown of the connection ends it
+            // within the time checked, long before the read limit.
+            FakeNode node([&](const NodeRequest& request) {
+                if (request.path == "/get_jobs") {
+                    return NodeReply{
+                        200, polls++ == 0 ? json{job_entry(11, 2, tagged_witness(11, {1, 2}))}.dump() : "[]"};
+                }
+                return NodeReply{200, "", request.path == "/working_on"};
+            });
+            enable(node.url());
+            pelm::client::heartbeat_interval = 20;
+            GateScope gates;
+            ClientThread client;
+            report.check(gates.gate().wait_entered(1, kMustHappen), "the job did not start");
+            report.check(node.wait_for("/working_on", 1, kMustHappen), "no heartbeat");
+            kestro::utils::safe_exit(SIGINT);
+            gates.gate().release(1);
+            report.check(client.ended(), "the front end did not end at the stop");
+
+            report.check(node.count("/working_on") == 1, "heartbeats after the stop");
+            report.check(node.count("/publish") == 0, "a publication after the stop");
+            report.check(node.count("/get_jobs") == 1, "a poll after the stop");
+            const std::string text = log.text();
+            report.check(contains(text, "INFO Proof generate for block: 11\n"), "job start line");
+            report.check(!contains(text, "succeed") && !contains(text, "ERROR"), "log: " + text);
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, TheStopEndsTheWaitAfterAnEmptyPoll) {
+    EXPECT_EXIT(
+        {
+            ChildReport report;
+            kestro_test::LogCapture log;
+            log.plain();
+            FakeNode node;
+            enable(node.url());
+            ClientThread client;
+            report.check(node.wait_for("/get_jobs", 1, kMustHappen), "no poll");
+            kestro::utils::safe_exit(SIGINT);
+            report.check(client.ended(), "the front end did not end at the stop");
+            report.check(node.count("/get_jobs") == 1, "a poll after the stop");
+            report.check(!contains(log.text(), "ERROR"), "log: " + log.text());
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#ifndef TESTS_CLIENT_CLIENT_TEST_SUPPORT_HPP_
+#define TESTS_CLIENT_CLIENT_TEST_SUPPORT_HPP_
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "prover/client/client_options.hpp"
+#include "prover/engine_options.hpp"
+#include "tests/engine/test_circuit.hpp"
+
+namespace client_test {
+
+using engine_test::kMustHappen;
+using engine_test::kMustNotHappen;
+// How long a test waits for a real proof: the engine's default prover settings take seconds even for
+// the test circuit, more on a loaded machine.
+constexpr std::chrono::seconds kProofMayTake{300};
+
+// The gate every proof of the test program's engine passes while its witness is filled (none when
+// null); it records each witness's "tag" (block_circuit_seam.cpp).
+extern std::atomic<engine_test::Gate*> proof_gate;
+
+// Sets a gate for the life of the object. The test must have ended every proof before it goes.
+class GateScope {
+  public:
+    GateScope() { proof_gate.store(&gate_); }
+    ~GateScope() { proof_gate.store(nullptr); }
+    GateScope(const GateScope&) = delete;
+    GateScope& operator=(const GateScope&) = delete;
+
+    engine_test::Gate& gate() { return gate_; }
+
+  private:
+    engine_test::Gate gate_;
+};
+
+// A block witness of the test circuit, with a tag the gate records: {"tag": tag, "tx_witness": values}.
+inline nlohmann::json tagged_witness(int tag, const nlohmann::json& values) {
+    return {{"tag", tag}, {"tx_witness", values}};
+}
+
+// One job as a node sends it: the witness travels as JSON text.
+inline nlohmann::json job_entry(int id, unsigned size, const nlohmann::json& witness) {
+    return {{"id", id}, {"size", size}, {"witness", witness.dump()}};
+}
+
+// The node client's options and the engine's `verify`, restored after each test; the prover's name is
+// "proverT" and the block size 2.
+class ClientOptionsTest : public ::testing::Test {
+  protected:
+    ClientOptionsTest()
+        : enable_(pelm::client::client_enable),
+          urls_(pelm::client::server_urls),
+          name_(pelm::client::prover_name),
+          heartbeat_(pelm::client::heartbeat_interval),
+          cycle_wait_(pelm::client::cycle_wait),
+          block_size_(pelm::client::block_size),
+          strict_(pelm::client::strict_mode),
+          number_(pelm::client::job_number),
+          save_dir_(pelm::client::save_dir),
+          verify_(pelm::is_verify) {
+        pelm::client::prover_name = "proverT";
+        pelm::client::block_size = 2;
+    }
+    ~ClientOptionsTest() override {
+        pelm::client::client_enable = enable_;
+        pelm::client::server_urls = urls_;
+        pelm::client::prover_name = name_;
+        pelm::client::heartbeat_interval = heartbeat_;
+        pelm::client::cycle_wait = cycle_wait_;
+        pelm::client::block_size = block_size_;
+        pelm::client::strict_mode = strict_;
+        pelm::client::job_number = number_;
+        pelm::client::save_dir = save_dir_;
+        pelm::is_verify = verify_;
+    }
+
+  private:
+    bool enable_;
+    std::vector<std::string> urls_;
+    std::string name_;
+    unsigned heartbeat_, cycle_wait_, block_size_;
+    bool strict_;
+    unsigned number_;
+    std::string save_dir_;
+    bool verify_;
+};
+
+// The key directory of this test program's engine: a temporary directory made by the global test
+// environment, with `init-key` on.
+const std::string& test_key_root();
+
+// Collects the failed checks of a death-test child, which reports through its exit status and standard
+// error only.
+class ChildReport {
+  public:
+    void check(bool holds, const std::string& what) {
+        if (!holds) {
+            failures_.push_back(what);
+        }
+    }
+    // Writes the failures to standard error, removes the child's key directory and ends the child with
+    // the number of failures as its status (0: all held). Static destructors do not run: the engine's
+    // threads and pools belong to the process until its end.
+    [[noreturn]] void finish();
+
+  private:
+    std::vector<std::string> failures_;
+};
+
+}  // namespace client_test
+
+#endif  // TESTS_CLIENT_CLIENT_TEST_SUPPORT_HPP_

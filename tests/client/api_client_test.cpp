@@ -21,6 +21,7 @@
 namespace {
 
 using client_test::FakeNode;
+using client_test::ids_of;
 using client_test::job_entry;
 using client_test::kMustHappen;
 using client_test::NodeReply;
@@ -52,14 +53,6 @@ JobsOutcome get_jobs(ApiClient& client, const std::string& name = "proverT") {
     JobsOutcome outcome;
     outcome.ok = client.get_jobs(pelm::ProverInputRequest{name, 8, 2})(outcome.error, outcome.jobs);
     return outcome;
-}
-
-std::vector<int> ids_of(const std::vector<ProverJob>& jobs) {
-    std::vector<int> ids;
-    for (const ProverJob& job : jobs) {
-        ids.push_back(job.id);
-    }
-    return ids;
 }
 
 std::string nested_arrays(int depth) {

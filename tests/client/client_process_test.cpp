@@ -30,6 +30,7 @@ using client_test::ChildReport;
 using client_test::FakeNode;
 using client_test::GateScope;
 using client_test::job_entry;
+using client_test::kEngineMayTake;
 using client_test::kMustHappen;
 using client_test::kMustNotHappen;
 using client_test::NodeReply;
@@ -138,7 +139,7 @@ TEST_F(ClientProcess, TwoDevicesTakeTheJobsInBatchesOfTwo) {
                 return std::multiset<int>(entered.begin() + from,
                                           entered.begin() + std::min(to, entered.size()));
             };
-            report.check(gate.wait_entered(2, kMustHappen), "the first batch did not start");
+            report.check(gate.wait_entered(2, kEngineMayTake), "the first batch did not start");
             report.check(tags(0, 2) == std::multiset<int>{1, 2}, "first batch");
             gate.release(1);
             report.check(gate.wait_left(1, kMustHappen), "a job of the first batch did not end");
@@ -205,7 +206,7 @@ TEST_F(ClientProcess, TheStopEndsAJobItsHeartbeatAndThePolling) {
             pelm::client::heartbeat_interval = 20;
             GateScope gates;
             ClientThread client;
-            report.check(gates.gate().wait_entered(1, kMustHappen), "the job did not start");
+            report.check(gates.gate().wait_entered(1, kEngineMayTake), "the job did not start");
             report.check(node.wait_for("/working_on", 1, kMustHappen), "no heartbeat");
             kestro::utils::safe_exit(SIGINT);
             gates.gate().release(1);
@@ -231,7 +232,7 @@ TEST_F(ClientProcess, TheStopEndsTheWaitAfterAnEmptyPoll) {
             FakeNode node;
             enable(node.url());
             ClientThread client;
-            report.check(node.wait_for("/get_jobs", 1, kMustHappen), "no poll");
+            report.check(node.wait_for("/get_jobs", 1, kEngineMayTake), "no poll");
             kestro::utils::safe_exit(SIGINT);
             report.check(client.ended(), "the front end did not end at the stop");
             report.check(node.count("/get_jobs") == 1, "a poll after the stop");

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "prover/api_records.hpp"
 #include "prover/client/client_options.hpp"
 #include "prover/engine_options.hpp"
 #include "tests/engine/test_circuit.hpp"
@@ -21,9 +22,9 @@ namespace client_test {
 
 using engine_test::kMustHappen;
 using engine_test::kMustNotHappen;
-// How long a test waits for a real proof: the engine's default prover settings take seconds even for
-// the test circuit, more on a loaded machine.
-constexpr std::chrono::seconds kProofMayTake{300};
+// How long a test waits for what includes engine work: building a block pool (with its keys) or a real
+// proof, which with the engine's default prover settings takes seconds even for the test circuit.
+constexpr std::chrono::seconds kEngineMayTake{300};
 
 // The gate every proof of the test program's engine passes while its witness is filled (none when
 // null); it records each witness's "tag" (block_circuit_seam.cpp).
@@ -46,6 +47,15 @@ class GateScope {
 // A block witness of the test circuit, with a tag the gate records: {"tag": tag, "tx_witness": values}.
 inline nlohmann::json tagged_witness(int tag, const nlohmann::json& values) {
     return {{"tag", tag}, {"tx_witness", values}};
+}
+
+// The jobs' ids, in order.
+inline std::vector<int> ids_of(const std::vector<pelm::ProverJob>& jobs) {
+    std::vector<int> ids;
+    for (const pelm::ProverJob& job : jobs) {
+        ids.push_back(job.id);
+    }
+    return ids;
 }
 
 // One job as a node sends it: the witness travels as JSON text.

@@ -34,7 +34,9 @@ namespace {
 
 using client_test::FakeNode;
 using client_test::GateScope;
+using client_test::ids_of;
 using client_test::job_entry;
+using client_test::kEngineMayTake;
 using client_test::kMustHappen;
 using client_test::kMustNotHappen;
 using client_test::NodeReply;
@@ -54,19 +56,20 @@ std::string read_file(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<int> ids_of(const std::vector<ProverJob>& jobs) {
-    std::vector<int> ids;
-    for (const ProverJob& job : jobs) {
-        ids.push_back(job.id);
-    }
-    return ids;
-}
-
 // A node that answers "/get_jobs" with `jobs` and everything else with status 200.
 FakeNode::Handler hands_out(const json& jobs) {
     return [jobs](const NodeRequest& request) {
         return request.path == "/get_jobs" ? NodeReply{200, jobs.dump()} : NodeReply{200, ""};
     };
+}
+
+// The JSON library's text for `text`.
+std::string parse_error(const std::string& text) {
+    try {
+        return json::parse(text).dump();
+    } catch (const json::parse_error& e) {
+        return e.what();
+    }
 }
 
 ProverJob job_of(int id, const json& witness) {
@@ -80,7 +83,7 @@ ProverJob job_of(int id, const json& witness) {
 // Runs a job on a thread of its own; the test fails instead of hanging when it does not end.
 void run_job(ProverJob& job, ApiClient& client, int device) {
     auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, device); });
-    ASSERT_EQ(done.wait_for(kMustHappen), std::future_status::ready);
+    ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
     done.get();
 }
 
@@ -98,26 +101,30 @@ TEST_F(RequireProverJob, TheFirstNodeWithJobsWinsAndLaterNodesAreNotAsked) {
     RefusingPort refusing;
     FakeNode empty;
     FakeNode missing([](const NodeRequest&) { return NodeReply{404, "gone"}; });
+    const std::string garbled_list = "[{\"id\":";
+    FakeNode garbled([&](const NodeRequest&) { return NodeReply{200, garbled_list}; });
     FakeNode busy(hands_out({job_entry(1, 2, witness), job_entry(2, 2, witness), job_entry(3, 8, witness)}));
     FakeNode later(hands_out({job_entry(9, 2, witness)}));
-    ApiClient a(refusing.url()), b(empty.url()), c(missing.url()), d(busy.url()), e(later.url());
-    std::vector<ApiClient*> clients{&a, &b, &c, &d, &e};
+    ApiClient a(refusing.url()), b(empty.url()), c(missing.url()), d(garbled.url()), e(busy.url()),
+        f(later.url());
+    std::vector<ApiClient*> clients{&a, &b, &c, &d, &e, &f};
 
     const auto [jobs, client] = pelm::client::require_prover_job(clients, "proverT", 2, 3);
-    EXPECT_EQ(client, &d);
+    EXPECT_EQ(client, &e);
     EXPECT_THAT(ids_of(jobs), ElementsAre(1, 2, 3));
     const std::string body =
         R"({"preferred_block_number":3,"preferred_block_size":2,"prover_name":"proverT"})";
-    for (const FakeNode* node : {&empty, &missing, &busy}) {
+    for (const FakeNode* node : {&empty, &missing, &garbled, &busy}) {
         ASSERT_EQ(node->requests().size(), 1u);
         EXPECT_EQ(node->requests()[0].path, "/get_jobs");
         EXPECT_EQ(node->requests()[0].body, body);
     }
     EXPECT_TRUE(later.requests().empty());
-    EXPECT_EQ(log_.text(), "WARNING Network Error: can't send get_job request to the server for " +
-                               refusing.url() +
-                               "\nWARNING Network Error: can't get the job from pelmhub: gone for " +
-                               missing.url() + "\nINFO Server:" + busy.url() + " get job:3\n");
+    EXPECT_EQ(log_.text(),
+              "WARNING Network Error: can't send get_job request to the server for " + refusing.url() +
+                  "\nWARNING Network Error: can't get the job from pelmhub: gone for " + missing.url() +
+                  "\nWARNING Malformed job list from " + garbled.url() + ", no job taken: " +
+                  parse_error(garbled_list) + "\nINFO Server:" + busy.url() + " get job:3\n");
 }
 
 TEST_F(RequireProverJob, WithoutJobsTheLastNodeAskedIsReturned) {
@@ -167,10 +174,10 @@ TEST_F(RunProverJob, HeartbeatsWhileProvingThenThePublicationWithTheJobsOwnBlock
     job.size = 8;
     GateScope gates;
     auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, 0); });
-    ASSERT_TRUE(gates.gate().wait_entered(1, kMustHappen));
+    ASSERT_TRUE(gates.gate().wait_entered(1, kEngineMayTake));
     ASSERT_TRUE(node.wait_for("/working_on", 3, kMustHappen));
     gates.gate().release(1);
-    ASSERT_EQ(done.wait_for(client_test::kProofMayTake), std::future_status::ready);
+    ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
     done.get();
 
     const std::vector<NodeRequest> requests = node.requests();
@@ -315,7 +322,7 @@ TEST_F(WitnessCopies, AllCopiesOfAListExistBeforeItsFirstJobStarts) {
 
     GateScope gates;
     auto cycle = std::async(std::launch::async, [&] { return pelm::client::run_poll_cycle(clients); });
-    ASSERT_TRUE(gates.gate().wait_entered(1, kMustHappen));
+    ASSERT_TRUE(gates.gate().wait_entered(1, kEngineMayTake));
     EXPECT_EQ(read_file(dir_ + "/block_3.json"), first.dump(2, ' ', false));
     EXPECT_EQ(read_file(dir_ + "/block_-4.json"), second.dump(2, ' ', false));
     // One device: the second job waits for the first.

@@ -10,10 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
-#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
 #include "kestro/utils/failure.hpp"
 #include "kestro/utils/interrupt.hpp"
@@ -23,7 +20,6 @@
 #include "prover/engine_options.hpp"
 #include "prover/gpu_info.hpp"
 #include "prover/key_paths.hpp"
-#include "prover/utils.hpp"
 
 namespace pelm {
 
@@ -43,14 +39,6 @@ void make_key_directory(const std::string& path) {
     if (::mkdir(path.c_str(), 0750) != 0 && errno != EEXIST) {
         LOG(WARNING) << "cannot create key directory " << path << ": " << std::strerror(errno);
     }
-}
-
-// The readers and writers of the key formats throw on a bad file; a key file is outside input, so its
-// fault becomes an error of this pool that names the file.
-std::runtime_error key_error(const std::string& what, const std::string& path, const std::exception& cause) {
-    const std::string text = what + " " + path + ": " + cause.what();
-    LOG(ERROR) << text;
-    return std::runtime_error(text);
 }
 
 std::runtime_error no_prover(unsigned long block_size) {
@@ -239,13 +227,13 @@ void BlockPool::generate_keypair(const std::string& pk_path, const std::string& 
         make_key_directory(std::filesystem::path(vk_path).parent_path().string());
         ethsnarks::vk2json_file(vk_, vk_path);
     } catch (const std::exception& e) {
-        throw key_error("cannot write the verification key", vk_path, e);
+        throw key_file_error("cannot write the verification key", vk_path, e);
     }
     try {
         make_key_directory(std::filesystem::path(pk_path).parent_path().string());
         ethsnarks::writeToFile(pk_path, pk_);
     } catch (const std::exception& e) {
-        throw key_error("cannot write the proving key", pk_path, e);
+        throw key_file_error("cannot write the proving key", pk_path, e);
     }
 }
 
@@ -253,22 +241,12 @@ void BlockPool::load_proving_key(const std::string& path) {
     try {
         pk_ = ethsnarks::loadFromFile<ProvingKey>(path);
     } catch (const std::exception& e) {
-        throw key_error("cannot load the proving key", path, e);
+        throw key_file_error("cannot load the proving key", path, e);
     }
 }
 
 void BlockPool::load_verification_key(const std::string& path) {
-    VerificationKey vk;
-    try {
-        const nlohmann::json value = utils::loadJSON(path);
-        if (!value.is_object()) {
-            throw std::runtime_error(value.is_null() ? "no key JSON could be read" : "not a key JSON object");
-        }
-        vk = ethsnarks::vk_from_json(value);
-    } catch (const std::exception& e) {
-        throw key_error("cannot load the verification key", path, e);
-    }
-    vk_ = vk;
+    vk_ = read_verification_key(path);
     pvk_ = libsnark::r1cs_gg_ppzksnark_zok_verifier_process_vk<libff::mcl_bn128_pp>(vk_);
 }
 

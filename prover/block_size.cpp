@@ -20,8 +20,8 @@ unsigned long block_size_of(const nlohmann::json& witness) {
     return transactions->size();
 }
 
-void check_block_size(unsigned long block_size) {
-    if (block_size == 0 || block_size > kMaxBlockSize) {
+void check_block_size(long long block_size) {
+    if (block_size < 1 || block_size > static_cast<long long>(kMaxBlockSize)) {
         throw std::invalid_argument("invalid block size " + std::to_string(block_size) +
                                     ": a block holds 1 to " + std::to_string(kMaxBlockSize) +
                                     " transactions");

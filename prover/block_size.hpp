@@ -14,8 +14,9 @@ constexpr unsigned long kMaxBlockSize = 64;
 unsigned long block_size_of(const nlohmann::json& witness);
 
 /// Throws std::invalid_argument unless 1 <= block_size <= kMaxBlockSize: a block circuit needs a slot,
-/// and a larger one would cost a circuit and keys that no node asks for. Pure.
-void check_block_size(unsigned long block_size);
+/// and a larger one would cost a circuit and keys that no node asks for. Signed, so that a negative size
+/// from an embedding host is named as it was given. Pure.
+void check_block_size(long long block_size);
 
 }  // namespace pelm
 

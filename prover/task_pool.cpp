@@ -6,7 +6,10 @@
 #include "kestro/utils/log.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
 #include "libff/common/profiling.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
 #include "prover/block_size.hpp"
+#include "prover/engine_options.hpp"
+#include "prover/key_paths.hpp"
 
 namespace pelm {
 
@@ -47,6 +50,18 @@ std::shared_ptr<BlockPool> TaskPool::get(unsigned long block_size) {
     std::lock_guard<std::mutex> lock(pools_mutex_);
     pools_.emplace(block_size, pool);
     return pool;
+}
+
+std::shared_ptr<const ProcessedVerificationKey> TaskPool::verification_key(unsigned long block_size) const {
+    check_block_size(block_size);
+    if (auto pool = find(block_size)) {
+        // Shares the pool's ownership, so the key outlives neither the pool nor the caller's use.
+        return std::shared_ptr<const ProcessedVerificationKey>(pool, &pool->processed_verification_key());
+    }
+    const std::string path = block_key_paths(proving_key_dir, block_size).verification_key;
+    return std::make_shared<const ProcessedVerificationKey>(
+        libsnark::r1cs_gg_ppzksnark_zok_verifier_process_vk<libff::mcl_bn128_pp>(
+            read_verification_key(path)));
 }
 
 std::shared_ptr<BlockPool> TaskPool::find(unsigned long block_size) const {

@@ -10,6 +10,7 @@
 #include "libsnark/common/config.hpp"
 #include "prover/block_pool.hpp"
 #include "prover/circuit_factory.hpp"
+#include "prover/engine_keys.hpp"
 #include "prover/mode.hpp"
 #include "prover/proof_task.hpp"
 
@@ -46,6 +47,14 @@ class TaskPool {
     /// calls for one size build it once. Throws std::invalid_argument for a size outside 1 ..
     /// kMaxBlockSize, and what the build throws.
     std::shared_ptr<BlockPool> get(unsigned long block_size);
+
+    /// The processed verification key of `block_size`, for checking proofs of that size without proving
+    /// them: the key of its pool when the pool exists (so a check agrees with the proofs it made), else
+    /// the key read now from its file under `key-dir`. Never builds a pool, a prover or a key, whatever
+    /// the mode and `init-key`. Throws std::invalid_argument for a size outside 1 .. kMaxBlockSize and
+    /// the key_file_error "cannot load the verification key" when there is no pool and the file cannot
+    /// be read.
+    std::shared_ptr<const ProcessedVerificationKey> verification_key(unsigned long block_size) const;
 
     /// The mode of pools built from now on; existing pools keep theirs.
     void config_mode(Mode mode) { mode_.store(mode); }

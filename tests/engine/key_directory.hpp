@@ -13,16 +13,23 @@
 
 namespace engine_test {
 
+// A new empty directory under the system's temporary directory, named `prefix` + a unique suffix.
+inline std::string make_temporary_directory(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary directory");
+    }
+    return pattern;
+}
+
 // A fresh temporary directory per test whose subdirectory "conf" (not created) is the engine's key
 // directory; `init-key` is on. Both options are restored and the directory removed afterwards.
 class KeyDirectory : public ::testing::Test {
   protected:
-    KeyDirectory() : saved_dir_(pelm::proving_key_dir), saved_init_(pelm::generate_key_if_not_exist) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelm_engine_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        root_ = pattern;
+    KeyDirectory()
+        : root_(make_temporary_directory("pelm_engine_")),
+          saved_dir_(pelm::proving_key_dir),
+          saved_init_(pelm::generate_key_if_not_exist) {
         pelm::proving_key_dir = root_ + "/conf";
         pelm::generate_key_if_not_exist = true;
     }
@@ -39,6 +46,27 @@ class KeyDirectory : public ::testing::Test {
   private:
     std::string saved_dir_;
     bool saved_init_;
+};
+
+// The same for a whole test program, for suites that prove through the process-wide engine, whose pools
+// live as long as the process: the key directory is set up before the first test and removed when the
+// program ends (also by std::exit in a death test's child, since GoogleTest deletes its environments
+// then).
+class KeyDirectoryEnvironment : public ::testing::Environment {
+  public:
+    ~KeyDirectoryEnvironment() override {
+        if (!root_.empty()) {
+            std::filesystem::remove_all(root_);
+        }
+    }
+    void SetUp() override {
+        root_ = make_temporary_directory("pelm_engine_");
+        pelm::proving_key_dir = root_ + "/conf";
+        pelm::generate_key_if_not_exist = true;
+    }
+
+  private:
+    std::string root_;
 };
 
 }  // namespace engine_test

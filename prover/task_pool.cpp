@@ -55,7 +55,7 @@ std::shared_ptr<BlockPool> TaskPool::get(unsigned long block_size) {
 std::shared_ptr<const ProcessedVerificationKey> TaskPool::verification_key(unsigned long block_size) const {
     check_block_size(block_size);
     if (auto pool = find(block_size)) {
-        // Shares the pool's ownership, so the key outlives neither the pool nor the caller's use.
+        // Shares the ownership of the pool, which keeps its key alive for as long as the caller holds it.
         return std::shared_ptr<const ProcessedVerificationKey>(pool, &pool->processed_verification_key());
     }
     const std::string path = block_key_paths(proving_key_dir, block_size).verification_key;

@@ -1,0 +1,25 @@
+#include "prover/server/exception_answer.hpp"
+
+#include <string>
+
+namespace pelm::server {
+
+void answer_exception(const httplib::Request& /*request*/, httplib::Response& response,
+                      std::exception_ptr error) {
+    // A handler may have set content before it threw; none of it belongs to this answer.
+    response.status = 500;
+    response.body.clear();
+    response.headers.erase("Content-Type");
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        const std::string text = e.what();
+        if (text.find_first_of("\r\n") == std::string::npos) {
+            response.set_header("EXCEPTION_WHAT", text);
+        }
+    } catch (...) {
+        // Not a std::exception: there is no text to report.
+    }
+}
+
+}  // namespace pelm::server

@@ -1,0 +1,112 @@
+#include "prover/server/service.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "kestro/utils/interrupt.hpp"
+#include "kestro/utils/log.hpp"
+#include "prover/proof_task.hpp"
+#include "prover/server/exception_answer.hpp"
+#include "prover/server/request_body.hpp"
+#include "prover/server/request_log.hpp"
+#include "prover/server/server_options.hpp"
+#include "prover/task_pool.hpp"
+
+namespace pelm::server {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr char kParam[] = "block_json_str";
+
+void add_routes(httplib::Server& server) {
+    server.set_payload_max_length(kMaxRequestBody);
+    server.set_exception_handler(answer_exception);
+    server.Get("/", static_serve);
+    server.Post("/", with_request_body(static_serve));
+    server.Get("/prove", prove_serve);
+    server.Post("/prove", with_request_body(prove_serve));
+}
+
+// Closes the listening socket of one start_server call. The library can only stop a server that it
+// reports running, and it begins to do so inside listen, after start_server has last looked at the
+// interrupt flag; a stop in between waits for that moment instead of leaving the server listening.
+void stop_listening(httplib::Server& server, const std::atomic<bool>& listen_over) {
+    while (!listen_over.load()) {
+        if (server.is_running()) {
+            server.stop();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+}  // namespace
+
+httplib::Server& get_server() {
+    static httplib::Server server;
+    return server;
+}
+
+bool start_server() {
+    if (!server_enable) {
+        return true;
+    }
+    httplib::Server& server = get_server();
+    static std::once_flag routes_added;
+    std::call_once(routes_added, add_routes, std::ref(server));
+
+    // Shared with the exit handler, which may run after this call has returned.
+    const auto listen_over = std::make_shared<std::atomic<bool>>(false);
+    kestro::utils::register_exit_handler([&server, listen_over] { stop_listening(server, *listen_over); });
+
+    LOG(INFO) << "Server listen at " << server_host << ":" << server_port << " ...";
+    bool listened = true;
+    // A stop that began before this test ran no handler of this call, or one that found nothing to
+    // stop; a later one waits in its handler until the library reports the server running.
+    if (!kestro::utils::is_interrupted()) {
+        listened = server.bind_to_port(server_host, server_port) && server.listen_after_bind();
+        if (!listened) {
+            LOG(ERROR) << "Server cannot listen at " << server_host << ":" << server_port;
+        }
+    }
+    listen_over->store(true);
+    LOG(INFO) << "Server stopped";
+    return listened;
+}
+
+void static_serve(const httplib::Request& /*request*/, httplib::Response& response) {
+    response.set_content(TaskPool::Global().collect_status(), "text/plain");
+}
+
+void prove_serve(const httplib::Request& request, httplib::Response& response) {
+    LOG(INFO) << accept_request_line(request);
+    json result;
+    if (!request.has_param(kParam)) {
+        result["error"] = std::string("[request] key ") + kParam + " missed";
+    } else {
+        prover_serve_impl(result, request.get_param_value(kParam));
+    }
+    response.set_content(result.dump(), "text/plain");
+}
+
+void prover_serve_impl(json& result, const std::string& block_json) {
+    const json witness = json::parse(block_json);
+    ProofTask task;
+    task.name = "api-server";
+    task.witness = &witness;
+    task.device = 0;
+    TaskPool::Global().process(task);
+    if (task.success) {
+        result["proof"] = json::parse(task.proof);
+        result["public_data"] = task.public_data;
+    } else {
+        result["error"] = task.error;
+    }
+}
+
+}  // namespace pelm::server

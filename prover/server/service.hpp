@@ -1,0 +1,51 @@
+#ifndef PROVER_SERVER_SERVICE_HPP_
+#define PROVER_SERVER_SERVICE_HPP_
+
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+/// The HTTP proof service: GET/POST "/" answers with the engine's status text, GET/POST "/prove" proves
+/// the block witness of the request parameter "block_json_str" (URL query or form-urlencoded POST body).
+namespace pelm::server {
+
+/// Largest request body the service reads (a real 64-slot witness is over a megabyte). Longer bodies are
+/// refused with status 413 before they are read into memory.
+constexpr size_t kMaxRequestBody = size_t{64} << 20;
+
+/// Body of the thread "proof-server". Returns true at once when the option `server` is off. Otherwise
+/// serves on `server-host`:`server-port` until the stop procedure runs: its exit handler closes the
+/// listening socket, requests in progress are finished, then INFO "Server stopped" and true. A stop that
+/// began before the call, or before the server is listening, ends the service without serving.
+/// When the address cannot be bound (or the library gives up accepting connections), logs ERROR "Server
+/// cannot listen at " + host + ":" + port, then INFO "Server stopped", and returns false: the service
+/// ended by an error. Throws nothing of its own.
+/// Not to be called while an earlier call is still serving.
+bool start_server();
+
+/// The process-wide HTTP server, built on first use (the library then ignores SIGPIPE for the whole
+/// process). Thread-safe.
+httplib::Server& get_server();
+
+/// Handler of "/": status 200, content type "text/plain", the text of pelm::TaskPool::collect_status.
+/// Builds the process-wide engine when it does not exist yet.
+void static_serve(const httplib::Request& request, httplib::Response& response);
+
+/// Handler of "/prove": logs INFO ">>> Accept Request " + method + "Request Params: " and "|" + key + "|"
+/// per parameter in key order (control characters of keys escaped; values are not logged), then answers
+/// status 200, content type "text/plain", with the result object of prover_serve_impl written compactly,
+/// or {"error":"[request] key block_json_str missed"} when the parameter is absent (the first occurrence
+/// counts when it is given several times). What prover_serve_impl throws leaves the handler.
+void prove_serve(const httplib::Request& request, httplib::Response& response);
+
+/// Proves the witness text `block_json` on the calling thread as task "api-server" on device 0 and sets
+/// in `result` either "proof" (the proof as a JSON object) and "public_data" (lower-case hex), or "error"
+/// (why the engine produced no proof). Throws the JSON library's parse error for a text that is not JSON,
+/// and what pelm::TaskPool::process throws (a witness that is no block witness, a pool that cannot be
+/// built, a stop while a pool is built).
+void prover_serve_impl(nlohmann::json& result, const std::string& block_json);
+
+}  // namespace pelm::server
+
+#endif  // PROVER_SERVER_SERVICE_HPP_

@@ -1,0 +1,115 @@
+#ifndef TESTS_HTTP_SERVICE_SERVICE_HARNESS_HPP_
+#define TESTS_HTTP_SERVICE_SERVICE_HARNESS_HPP_
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "prover/server/server_options.hpp"
+#include "prover/server/service.hpp"
+#include "tests/engine/test_circuit.hpp"
+
+namespace http_test {
+
+using engine_test::kMustHappen;
+
+// What the engine's circuits of this program report; set its gate to hold proofs in their witness step.
+engine_test::CircuitProbe& probe();
+
+// A socket listening on 127.0.0.1 at a port the system chose; closed with the object.
+class PortHolder {
+  public:
+    PortHolder() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 1) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("cannot open a listening socket on 127.0.0.1");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~PortHolder() { close(fd_); }
+    PortHolder(const PortHolder&) = delete;
+    PortHolder& operator=(const PortHolder&) = delete;
+
+    int port() const { return port_; }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
+
+// A port that was free a moment ago.
+inline int free_port() {
+    return PortHolder().port();
+}
+
+// Points the service's options at 127.0.0.1 and a free port, and returns the port.
+inline int serve_on_free_port() {
+    pelm::server::server_enable = true;
+    pelm::server::server_host = "127.0.0.1";
+    pelm::server::server_port = free_port();
+    return pelm::server::server_port;
+}
+
+// pelm::server::start_server on a thread of its own.
+class ServerThread {
+  public:
+    ServerThread()
+        : ended_(result_.get_future()),
+          thread_([this] { result_.set_value(pelm::server::start_server()); }) {}
+    ~ServerThread() { thread_.join(); }
+    ServerThread(const ServerThread&) = delete;
+    ServerThread& operator=(const ServerThread&) = delete;
+
+    // Whether the server came to listen within `limit` (false too when start_server returned first).
+    bool wait_listening(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!pelm::server::get_server().is_running()) {
+            if (ended_.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready ||
+                std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Whether start_server returned within `limit`.
+    bool wait_ended(std::chrono::milliseconds limit) {
+        return ended_.wait_for(limit) == std::future_status::ready;
+    }
+    // What start_server returned; waits for it.
+    bool listened() { return ended_.get(); }
+
+  private:
+    std::promise<bool> result_;
+    std::future<bool> ended_;
+    std::thread thread_;
+};
+
+// A client of the service on 127.0.0.1:`port`. Proofs with the built-in prover settings take seconds on
+// the host runtime, many more on a loaded machine, so it waits for an answer as long as a test may run.
+inline httplib::Client client_of(int port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(std::chrono::minutes(5));
+    return client;
+}
+
+// The form field "block_json_str" holding `witness`.
+inline httplib::Params witness_param(const std::string& witness) {
+    return {{"block_json_str", witness}};
+}
+
+}  // namespace http_test
+
+#endif  // TESTS_HTTP_SERVICE_SERVICE_HARNESS_HPP_

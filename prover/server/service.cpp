@@ -66,8 +66,8 @@ bool start_server() {
 
     LOG(INFO) << "Server listen at " << server_host << ":" << server_port << " ...";
     bool listened = true;
-    // A stop that began before this test ran no handler of this call, or one that found nothing to
-    // stop; a later one waits in its handler until the library reports the server running.
+    // The exit handler is registered ahead of this test: a stop that began earlier either missed it or
+    // ran it with nothing to stop, and is seen here; a later stop runs it, and it waits for the server.
     if (!kestro::utils::is_interrupted()) {
         listened = server.bind_to_port(server_host, server_port) && server.listen_after_bind();
         if (!listened) {

@@ -98,10 +98,12 @@ class ServerThread {
 };
 
 // A client of the service on 127.0.0.1:`port`. Proofs with the built-in prover settings take seconds on
-// the host runtime, many more on a loaded machine, so it waits for an answer as long as a test may run.
+// the host runtime, and a loaded machine stalls both sides of a large body, so it waits for the server
+// as long as a test may run.
 inline httplib::Client client_of(int port) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(std::chrono::minutes(5));
+    client.set_write_timeout(std::chrono::minutes(5));
     return client;
 }
 

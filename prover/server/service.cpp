@@ -27,9 +27,9 @@ void add_routes(httplib::Server& server) {
     server.set_payload_max_length(kMaxRequestBody);
     server.set_exception_handler(answer_exception);
     server.Get("/", static_serve);
-    server.Post("/", with_request_body(static_serve));
+    server.Post("/", with_request_body(kMaxRequestBody, static_serve));
     server.Get("/prove", prove_serve);
-    server.Post("/prove", with_request_body(prove_serve));
+    server.Post("/prove", with_request_body(kMaxRequestBody, prove_serve));
 }
 
 // Closes the listening socket of one start_server call. The library can only stop a server that it

@@ -1,6 +1,7 @@
 #ifndef PROVER_SERVER_SERVICE_HPP_
 #define PROVER_SERVER_SERVICE_HPP_
 
+#include <cstddef>
 #include <string>
 
 #include <httplib.h>
@@ -8,10 +9,13 @@
 
 /// The HTTP proof service: GET/POST "/" answers with the engine's status text, GET/POST "/prove" proves
 /// the block witness of the request parameter "block_json_str" (URL query or form-urlencoded POST body).
+/// A request line (and so a witness in the query) is bound by the library's built-in limit of 8 KiB;
+/// real witnesses go in a POST body.
 namespace pelm::server {
 
-/// Largest request body the service reads (a real 64-slot witness is over a megabyte). Longer bodies are
-/// refused with status 413 before they are read into memory.
+/// Largest request body the service takes (a real 64-slot witness is over a megabyte). Longer bodies are
+/// refused with status 413: an announced length before any of the body is read, a chunked body as soon
+/// as it passes the limit.
 constexpr size_t kMaxRequestBody = size_t{64} << 20;
 
 /// Body of the thread "proof-server". Returns true at once when the option `server` is off. Otherwise

@@ -4,9 +4,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -105,6 +107,32 @@ inline httplib::Client client_of(int port) {
     client.set_read_timeout(std::chrono::minutes(5));
     client.set_write_timeout(std::chrono::minutes(5));
     return client;
+}
+
+// Sends `request` as it stands over a new connection to 127.0.0.1:`port` and returns what the server
+// answers up to the end of its header (or until it closes the connection); waits at most 5 minutes.
+inline std::string raw_answer(int port, const std::string& request) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const timeval limit{300, 0};
+    std::string answer;
+    if (fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while (answer.find("\r\n\r\n") == std::string::npos &&
+               (got = recv(fd, buffer, sizeof buffer, 0)) > 0) {
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return answer;
 }
 
 // The form field "block_json_str" holding `witness`.

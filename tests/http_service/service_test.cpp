@@ -176,12 +176,12 @@ TEST_F(ServiceTest, AFormBodyOfSeveralMegabytesIsProved) {
     EXPECT_EQ(answer.at("public_data"), "0305");
 }
 
-TEST_F(ServiceTest, ABodyOverTheLimitIsRefusedAndTheServiceGoesOn) {
-    httplib::Client c = client();
-    const std::string body = "block_json_str=" + std::string(pelm::server::kMaxRequestBody, '1');
-    const auto answer = c.Post("/prove", body, "application/x-www-form-urlencoded");
-    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
-    EXPECT_EQ(answer->status, 413);
+TEST_F(ServiceTest, ABodyAnnouncedOverTheLimitIsRefusedUnreadAndTheServiceGoesOn) {
+    // The library skips the announced bytes until its read timeout, then answers.
+    const std::string request = "POST /prove HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
+                                std::string("application/x-www-form-urlencoded\r\nContent-Length: ") +
+                                std::to_string(pelm::server::kMaxRequestBody + 1) + "\r\n\r\nblock_json_str=";
+    EXPECT_THAT(http_test::raw_answer(port_, request), ::testing::StartsWith("HTTP/1.1 413 "));
     EXPECT_THAT(text_of(client().Get("/")), HasSubstr(">>> Task Pool Size: "));
 }
 

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include <httplib.h>
+
+#include "prover/server/request_body.hpp"
+
+namespace {
+
+constexpr size_t kLimit = 1024;
+constexpr char kForm[] = "application/x-www-form-urlencoded";
+
+// A server whose POST "/echo" reads bodies of up to kLimit bytes and answers with the parameters it
+// was handed ("key=value;" in order), "|" and the body's length.
+class RequestBodyTest : public ::testing::Test {
+  protected:
+    RequestBodyTest() {
+        server_.Post("/echo", pelm::server::with_request_body(kLimit, [this](const httplib::Request& request,
+                                                                             httplib::Response& response) {
+                         ++calls_;
+                         std::string text;
+                         for (const auto& param : request.params) {
+                             text += param.first + "=" + param.second + ";";
+                         }
+                         text += "|" + std::to_string(request.body.size());
+                         response.set_content(text, "text/plain");
+                     }));
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        listener_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::yield();
+        }
+    }
+    ~RequestBodyTest() override {
+        server_.stop();
+        listener_.join();
+    }
+
+    // Posts `body` to "/echo" in chunks of 100 bytes, without announcing its length.
+    httplib::Result post_chunked(const std::string& body) {
+        return client().Post(
+            "/echo",
+            [&body](size_t offset, httplib::DataSink& sink) {
+                if (offset < body.size()) {
+                    sink.write(body.data() + offset, std::min<size_t>(100, body.size() - offset));
+                } else {
+                    sink.done();
+                }
+                return true;
+            },
+            kForm);
+    }
+
+    httplib::Client client() const { return httplib::Client("127.0.0.1", port_); }
+
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread listener_;
+    std::atomic<int> calls_{0};
+};
+
+TEST_F(RequestBodyTest, FormFieldsFollowTheQueryParametersOtherBodiesGiveNone) {
+    const struct {
+        std::string path;
+        std::string content_type;
+        std::string body;
+        std::string echo;
+    } cases[] = {
+        {"/echo?a=1", kForm, "b=2&a=3", "a=1;a=3;b=2;|7"},
+        {"/echo", "application/x-www-form-urlencoded; charset=UTF-8", "x=%7B%22k%22%3A%201%7D+y",
+         "x={\"k\": 1} y;|24"},
+        {"/echo?q=%0A", "application/json", R"({"a":1})", "q=\n;|7"},
+        {"/echo", "text/plain", "a=1", "|3"},
+    };
+    for (const auto& c : cases) {
+        const auto answer = client().Post(c.path, c.body, c.content_type);
+        ASSERT_TRUE(answer) << c.path;
+        EXPECT_EQ(answer->status, 200) << c.body;
+        EXPECT_EQ(answer->body, c.echo) << c.body;
+    }
+
+    const auto multipart = client().Post("/echo", httplib::MultipartFormDataItems{{"a", "1", "", ""}});
+    ASSERT_TRUE(multipart);
+    EXPECT_EQ(multipart->body, "|0");
+}
+
+TEST_F(RequestBodyTest, ABodyPastTheLimitIsRefusedWithoutCallingTheHandler) {
+    const std::string at_limit = "a=" + std::string(kLimit - 2, 'x');
+    const std::string over_limit = at_limit + "x";
+    const std::string echo = "a=" + std::string(kLimit - 2, 'x') + ";|" + std::to_string(kLimit);
+
+    const auto announced = client().Post("/echo", at_limit, kForm);
+    ASSERT_TRUE(announced);
+    EXPECT_EQ(announced->body, echo);
+    const auto chunked = post_chunked(at_limit);
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(chunked->body, echo);
+    ASSERT_EQ(calls_, 2);
+
+    const auto announced_over = client().Post("/echo", over_limit, kForm);
+    ASSERT_TRUE(announced_over);
+    EXPECT_EQ(announced_over->status, 413);
+    EXPECT_EQ(announced_over->body, "");
+    const auto chunked_over = post_chunked(over_limit + std::string(10 * kLimit, 'x'));
+    ASSERT_TRUE(chunked_over);
+    EXPECT_EQ(chunked_over->status, 413);
+    EXPECT_EQ(calls_, 2);
+}
+
+}  // namespace

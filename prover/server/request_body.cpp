@@ -13,6 +13,42 @@ bool is_form(const httplib::Request& request) {
     return request.get_header_value("Content-Type").rfind(kFormContentType, 0) == 0;
 }
 
+// Reads the body of `request` into its `body` (the parts of a multipart body are read and dropped),
+// counting at most `max_body` bytes (of the parts' contents for a multipart body). Returns 0 when the
+// body was read whole, otherwise the status that refuses the request; `response` holds the library's
+// own refusal, if any.
+int read_body(httplib::Request& request, const httplib::ContentReader& read, size_t max_body,
+              const httplib::Response& response) {
+    size_t received = 0;
+    bool too_long = false;
+    const auto take = [&](size_t size) {
+        too_long = size > max_body - received;
+        received += too_long ? 0 : size;
+        return !too_long;
+    };
+    bool complete = false;
+    if (request.is_multipart_form_data()) {
+        complete = read([](const httplib::MultipartFormData&) { return true; },
+                        [&take](const char*, size_t size) { return take(size); });
+    } else {
+        complete = read([&](const char* data, size_t size) {
+            if (!take(size)) {
+                return false;
+            }
+            request.body.append(data, size);
+            return true;
+        });
+    }
+    if (too_long) {
+        return 413;
+    }
+    if (!complete) {
+        // The library sets its refusal (413 over its payload limit); a body cut short has none.
+        return response.status == -1 ? 400 : response.status;
+    }
+    return 0;
+}
+
 }  // namespace
 
 httplib::Server::HandlerWithContentReader with_request_body(size_t max_body,
@@ -21,36 +57,9 @@ httplib::Server::HandlerWithContentReader with_request_body(size_t max_body,
         [max_body, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
                                                  const httplib::ContentReader& read) {
             httplib::Request full = request;
-            size_t received = 0;
-            bool too_long = false;
-            // Counts the bytes of the body (of the parts' contents for a multipart body) against the limit.
-            const auto take = [&](size_t size) {
-                too_long = size > max_body - received;
-                received += too_long ? 0 : size;
-                return !too_long;
-            };
-            bool complete = false;
-            if (request.is_multipart_form_data()) {
-                complete = read([](const httplib::MultipartFormData&) { return true; },
-                                [&take](const char*, size_t size) { return take(size); });
-            } else {
-                complete = read([&](const char* data, size_t size) {
-                    if (!take(size)) {
-                        return false;
-                    }
-                    full.body.append(data, size);
-                    return true;
-                });
-            }
-            if (too_long) {
-                response.status = 413;
-                return;
-            }
-            if (!complete) {
-                // The library has set its refusal (413 over its payload limit); a body cut short has none.
-                if (response.status == -1) {
-                    response.status = 400;
-                }
+            const int refusal = read_body(full, read, max_body, response);
+            if (refusal != 0) {
+                response.status = refusal;
                 return;
             }
             if (is_form(full)) {

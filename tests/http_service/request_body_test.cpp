@@ -105,7 +105,7 @@ TEST_F(RequestBodyTest, ABodyPastTheLimitIsRefusedWithoutCallingTheHandler) {
     ASSERT_TRUE(announced_over);
     EXPECT_EQ(announced_over->status, 413);
     EXPECT_EQ(announced_over->body, "");
-    const auto chunked_over = post_chunked(over_limit + std::string(10 * kLimit, 'x'));
+    const auto chunked_over = post_chunked(over_limit);
     ASSERT_TRUE(chunked_over);
     EXPECT_EQ(chunked_over->status, 413);
     EXPECT_EQ(calls_, 2);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,10 @@ bool engine_has_pool(unsigned long block_size) {
                "* Block Size(Tx Container): " + std::to_string(block_size) + "\n") != std::string::npos;
 }
 
-// Lets `count` threads wait until all of them have arrived.
+// Lets `count` threads wait until all of them have arrived. The others may still be proving (pools of
+// their own, keys included), which on a loaded machine takes far longer than a plain hand-over.
+constexpr auto kOthersProve = std::chrono::minutes(5);
+
 class Barrier {
   public:
     explicit Barrier(int count) : waiting_(count) {}
@@ -70,7 +74,7 @@ class Barrier {
         std::unique_lock<std::mutex> lock(mutex_);
         --waiting_;
         all_arrived_.notify_all();
-        return all_arrived_.wait_for(lock, kMustHappen, [this] { return waiting_ <= 0; });
+        return all_arrived_.wait_for(lock, kOthersProve, [this] { return waiting_ <= 0; });
     }
 
   private:

@@ -1,5 +1,6 @@
 #include "circuit/circuits/deposit_circuit.hpp"
 
+#include "circuit/circuits/record_field_witness.hpp"
 #include "circuit/utils/bit_arrays.hpp"
 
 namespace pelm {
@@ -37,10 +38,10 @@ void DepositCircuit::generate_r1cs_constraints() {
 }
 
 void DepositCircuit::generate_r1cs_witness(const Deposit& deposit) {
-    toAddress.generate_r1cs_witness(pb, deposit.to_address);
-    accountID.generate_r1cs_witness(pb, deposit.account_id);
-    tokenID.generate_r1cs_witness(pb, deposit.token_id);
-    amount.generate_r1cs_witness(pb, deposit.amount);
+    fillRecordField(pb, toAddress, deposit.to_address, "deposit to_address");
+    fillRecordField(pb, accountID, deposit.account_id, "deposit account_id");
+    fillRecordField(pb, tokenID, deposit.token_id, "deposit token_id");
+    fillRecordField(pb, amount, deposit.amount, "deposit amount");
     ownerValid.generate_r1cs_witness();
     balanceFrom.generate_r1cs_witness();
     depositAmount.generate_r1cs_witness();

@@ -42,8 +42,9 @@ class DepositCircuit : public BaseTransactionCircuit {
     void generate_r1cs_constraints();
 
     /// Needs the values of the slot's state (the leaves before, the incoming count) and of the constants.
-    /// A field wider than its bits, or a new balance of 2^96 or more, throws libsnark::WitnessError (an
-    /// error of the job); a wrong owner leaves the constraints unsatisfied.
+    /// A field wider than its bits (the error names it, "deposit amount: ..."), or a new balance of 2^96
+    /// or more, throws libsnark::WitnessError (an error of the job); a wrong owner leaves the constraints
+    /// unsatisfied.
     void generate_r1cs_witness(const Deposit& deposit);
 
     /// 304 bits, each field most significant bit first: toAddress (160), accountID (32), tokenID (16),

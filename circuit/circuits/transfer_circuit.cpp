@@ -1,5 +1,7 @@
 #include "circuit/circuits/transfer_circuit.hpp"
 
+#include "circuit/circuits/record_field_witness.hpp"
+#include "circuit/gadgets/math/range_check_witness.hpp"
 #include "circuit/utils/bit_arrays.hpp"
 #include "circuit/utils/float_encoding.hpp"
 
@@ -113,19 +115,19 @@ void TransferCircuit::generate_r1cs_constraints() {
 }
 
 void TransferCircuit::generate_r1cs_witness(const Transfer& transfer) {
-    accountID.generate_r1cs_witness(pb, transfer.account_id);
-    toAccountID.generate_r1cs_witness(pb, transfer.to_account_id);
-    tokenID.generate_r1cs_witness(pb, transfer.token_id);
-    amount.generate_r1cs_witness(pb, transfer.amount);
-    feeTokenID.generate_r1cs_witness(pb, transfer.fee_token_id);
-    fee.generate_r1cs_witness(pb, transfer.fee);
-    validUntil.generate_r1cs_witness(pb, transfer.valid_until);
-    condType.generate_r1cs_witness(pb, transfer.cond_type);
-    owner.generate_r1cs_witness();
-    toAddress.generate_r1cs_witness(pb, transfer.to_address);
-    nonce.generate_r1cs_witness();
-    maxFee.generate_r1cs_witness(pb, transfer.max_fee);
-    putAddressInDA.generate_r1cs_witness(pb, transfer.put_address_in_da);
+    fillRecordField(pb, accountID, transfer.account_id, "transfer account_id");
+    fillRecordField(pb, toAccountID, transfer.to_account_id, "transfer to_account_id");
+    fillRecordField(pb, tokenID, transfer.token_id, "transfer token_id");
+    fillRecordField(pb, amount, transfer.amount, "transfer amount");
+    fillRecordField(pb, feeTokenID, transfer.fee_token_id, "transfer fee_token_id");
+    fillRecordField(pb, fee, transfer.fee, "transfer fee");
+    fillRecordField(pb, validUntil, transfer.valid_until, "transfer valid_until");
+    fillRecordField(pb, condType, transfer.cond_type, "transfer cond_type");
+    fillRangeCheck(owner, "transfer sender's owner");
+    fillRecordField(pb, toAddress, transfer.to_address, "transfer to_address");
+    fillRangeCheck(nonce, "transfer sender's nonce");
+    fillRecordField(pb, maxFee, transfer.max_fee, "transfer max_fee");
+    fillRecordField(pb, putAddressInDA, transfer.put_address_in_da, "transfer put_address_in_da");
 
     isTransfer.generate_r1cs_witness();
     requireToAddressNotZero.generate_r1cs_witness();

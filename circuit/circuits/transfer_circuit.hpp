@@ -102,10 +102,10 @@ class TransferCircuit : public BaseTransactionCircuit {
     void generate_r1cs_constraints();
 
     /// Needs the values of the slot's state (the leaves before, the block timestamp, the slot's type, the
-    /// incoming count) and of the constants. A field wider than its bits, a sender leaf's owner or nonce
-    /// too wide, an overdraft, a balance of 2^96 or more after the movements or a nonce of 2^32 − 1 throws
-    /// libsnark::WitnessError (an error of the job); any other broken rule leaves the constraints
-    /// unsatisfied.
+    /// incoming count) and of the constants. A field wider than its bits or a sender leaf's owner or nonce
+    /// too wide (the error names it, "transfer amount: ..."), an overdraft, a balance of 2^96 or more after
+    /// the movements or a nonce of 2^32 − 1 throws libsnark::WitnessError (an error of the job); any other
+    /// broken rule leaves the constraints unsatisfied.
     void generate_r1cs_witness(const Transfer& transfer);
 
     /// 496 bits, each field most significant bit first: condType (8), accountID (32), toAccountID (32),

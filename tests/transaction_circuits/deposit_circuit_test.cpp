@@ -87,7 +87,6 @@ TEST(DepositCircuit, CreditsTheAccountAndSetsItsOwner) {
         {"balance reaching 2^96 - 1", to, power2(96) - FieldT(2), FieldT::one(), Outcome::Satisfied},
         {"account of another address", FieldT(0xabcdee), FieldT(500), FieldT(1000), Outcome::Unsatisfied},
         {"balance reaching 2^96", to, power2(96) - FieldT::one(), FieldT::one(), Outcome::WitnessError},
-        {"amount 2^96", to, FieldT::zero(), power2(96), Outcome::WitnessError},
     };
     DepositSlot d;
     for (const Case& c : cases) {
@@ -99,6 +98,7 @@ TEST(DepositCircuit, CreditsTheAccountAndSetsItsOwner) {
             EXPECT_EQ(d.slot.broken(), std::vector<size_t>{kOwnerValid});
         }
         if (outcome == Outcome::WitnessError) {
+            EXPECT_EQ(d.slot.witnessError, "AddGadget: the sum is too wide: value does not fit in 96 bits");
             continue;
         }
         EXPECT_EQ(d.arrayOutput(pelm::FROM_ACCOUNT_ADDRESS), "9");
@@ -110,22 +110,27 @@ TEST(DepositCircuit, CreditsTheAccountAndSetsItsOwner) {
     }
 }
 
+// Values the witness cannot write end the job with an error that names the field.
 TEST(DepositCircuit, RefusesFieldsWiderThanTheirBits) {
     const pelm::Deposit valid{FieldT(5), FieldT(9), FieldT(3), FieldT(1000)};
     struct Case {
-        const char* name;
         pelm::Deposit deposit;
+        const char* error;
     };
-    std::vector<Case> cases{
-        {"to_address 2^160", valid}, {"account_id 2^32", valid}, {"token_id 2^16", valid}};
+    std::vector<Case> cases{{valid, "deposit to_address: value does not fit in 160 bits"},
+                            {valid, "deposit account_id: value does not fit in 32 bits"},
+                            {valid, "deposit token_id: value does not fit in 16 bits"},
+                            {valid, "deposit amount: value does not fit in 96 bits"}};
     cases[0].deposit.to_address = power2(160);
     cases[1].deposit.account_id = power2(32);
     cases[2].deposit.token_id = power2(16);
+    cases[3].deposit.amount = -FieldT::one();
     DepositSlot d;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(d.fill(c.deposit, accountLeaves(FieldT::zero(), FieldT::zero()), FieldT::zero()),
+        SCOPED_TRACE(c.error);
+        ASSERT_EQ(d.fill(c.deposit, accountLeaves(FieldT::zero(), FieldT::zero()), FieldT::zero()),
                   Outcome::WitnessError);
+        EXPECT_EQ(d.slot.witnessError, c.error);
     }
 }
 

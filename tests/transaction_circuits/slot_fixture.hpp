@@ -50,6 +50,8 @@ struct Slot {
     pelm::TransactionState state{board.pb, params, constants, timestamp, countIn, txType, ""};
     uint32_t firstVariable;
     size_t firstConstraint;
+    // The text of the last witness error that outcomeOf saw.
+    std::string witnessError;
 
     Slot() {
         constants.generate_r1cs_constraints();
@@ -123,12 +125,14 @@ inline const char* name(Outcome outcome) {
     return "?";
 }
 
-// Runs `fill` and tells how the job ends: a witness error of the job, or the satisfaction check.
+// Runs `fill` and tells how the job ends: a witness error of the job (its text kept in the slot), or the
+// satisfaction check.
 template <class Fill>
-Outcome outcomeOf(const Slot& slot, Fill fill) {
+Outcome outcomeOf(Slot& slot, Fill fill) {
     try {
         fill();
-    } catch (const libsnark::WitnessError&) {
+    } catch (const libsnark::WitnessError& error) {
+        slot.witnessError = error.what();
         return Outcome::WitnessError;
     }
     return slot.board.satisfied() ? Outcome::Satisfied : Outcome::Unsatisfied;

@@ -161,128 +161,118 @@ TEST(TransferCircuit, MovesValueAndPublishesTheRecord) {
     }
 }
 
-TEST(TransferCircuit, RefusesBrokenRules) {
-    const Scenario valid = scenarioOf(kTransferCases[0]);
-    const FieldT decodedAmount = decimal(kTransferCases[0].decodedAmount);
-    const FieldT decodedFee = decimal(kTransferCases[0].decodedFee);
+TEST(TransferCircuit, RefusesBrokenRulesByTheirConstraint) {
     struct Rule {
         const char* name;
-        std::function<void(Scenario&)> change;
-        Outcome outcome;
-        std::vector<size_t> broken;  // for an unsatisfied system
+        std::function<void(Scenario&)> change;  // of the valid transfer of the first case
+        std::vector<size_t> broken;             // empty: satisfied
     };
     const std::vector<Rule> rules{
-        {"timestamp one below valid_until", [](Scenario&) {}, Outcome::Satisfied, {}},
+        {"timestamp one below valid_until", [](Scenario&) {}, {}},
         {"timestamp equal to valid_until",
          [](Scenario& s) { s.timestamp = s.transfer.valid_until; },
-         Outcome::Unsatisfied,
          {kValidUntil}},
-        {"fee equal to max_fee",
-         [](Scenario& s) { s.transfer.max_fee = s.transfer.fee; },
-         Outcome::Satisfied,
-         {}},
+        {"fee equal to max_fee", [](Scenario& s) { s.transfer.max_fee = s.transfer.fee; }, {}},
         {"max_fee one below fee",
          [](Scenario& s) { s.transfer.max_fee = s.transfer.fee - FieldT::one(); },
-         Outcome::Unsatisfied,
          {kMaxFee}},
-        {"sender holds exactly the amount",
-         [&](Scenario& s) { s.leaves.senderBalance = decodedAmount; },
-         Outcome::Satisfied,
-         {}},
-        {"overdraft of the amount",
-         [&](Scenario& s) { s.leaves.senderBalance = decodedAmount - FieldT::one(); },
-         Outcome::WitnessError,
-         {}},
-        {"overdraft of the fee",
-         [&](Scenario& s) { s.leaves.senderFeeBalance = decodedFee - FieldT::one(); },
-         Outcome::WitnessError,
-         {}},
-        {"recipient balance reaching 2^96",
-         [&](Scenario& s) { s.leaves.recipientBalance = power2(96) - decodedAmount; },
-         Outcome::WitnessError,
-         {}},
-        {"recipient balance reaching 2^96 - 1",
-         [&](Scenario& s) { s.leaves.recipientBalance = power2(96) - decodedAmount - FieldT::one(); },
-         Outcome::Satisfied,
-         {}},
-        {"operator balance reaching 2^96",
-         [&](Scenario& s) { s.leaves.operatorBalance = power2(96) - decodedFee; },
-         Outcome::WitnessError,
-         {}},
         {"recipient owned by to_address",
          [](Scenario& s) { s.leaves.recipient.address = s.transfer.to_address; },
-         Outcome::Satisfied,
          {}},
         {"recipient owned by another address",
          [](Scenario& s) { s.leaves.recipient.address = FieldT(77); },
-         Outcome::Unsatisfied,
          {kRecipientOwner}},
         {"to_address 0 in a transfer slot",
          [](Scenario& s) { s.transfer.to_address = FieldT::zero(); },
-         Outcome::Unsatisfied,
          {kToAddressNotZero}},
         {"to_address 0 in a deposit slot",
          [](Scenario& s) {
              s.transfer.to_address = FieldT::zero();
              s.txType = FieldT(1);
          },
-         Outcome::Satisfied,
-         {}},
-        {"sender nonce 2^32 - 2",
-         [](Scenario& s) { s.leaves.sender.nonce = power2(32) - FieldT(2); },
-         Outcome::Satisfied,
-         {}},
-        {"sender nonce 2^32 - 1",
-         [](Scenario& s) { s.leaves.sender.nonce = power2(32) - FieldT::one(); },
-         Outcome::WitnessError,
-         {}},
-        {"sender nonce 2^32",
-         [](Scenario& s) { s.leaves.sender.nonce = power2(32); },
-         Outcome::WitnessError,
-         {}},
-        {"sender owner 2^160",
-         [](Scenario& s) { s.leaves.sender.address = power2(160); },
-         Outcome::WitnessError,
-         {}},
-        {"account_id 2^32",
-         [](Scenario& s) { s.transfer.account_id = power2(32); },
-         Outcome::WitnessError,
-         {}},
-        {"to_account_id 2^32",
-         [](Scenario& s) { s.transfer.to_account_id = power2(32); },
-         Outcome::WitnessError,
-         {}},
-        {"to_address 2^160",
-         [](Scenario& s) { s.transfer.to_address = power2(160); },
-         Outcome::WitnessError,
-         {}},
-        {"token_id 2^16", [](Scenario& s) { s.transfer.token_id = power2(16); }, Outcome::WitnessError, {}},
-        {"amount 2^96", [](Scenario& s) { s.transfer.amount = power2(96); }, Outcome::WitnessError, {}},
-        {"amount r - 1", [](Scenario& s) { s.transfer.amount = -FieldT::one(); }, Outcome::WitnessError, {}},
-        {"fee_token_id 2^16",
-         [](Scenario& s) { s.transfer.fee_token_id = power2(16); },
-         Outcome::WitnessError,
-         {}},
-        {"fee 2^96", [](Scenario& s) { s.transfer.fee = power2(96); }, Outcome::WitnessError, {}},
-        {"max_fee 2^96", [](Scenario& s) { s.transfer.max_fee = power2(96); }, Outcome::WitnessError, {}},
-        {"valid_until 2^32",
-         [](Scenario& s) { s.transfer.valid_until = power2(32); },
-         Outcome::WitnessError,
-         {}},
-        {"cond_type 256", [](Scenario& s) { s.transfer.cond_type = FieldT(256); }, Outcome::WitnessError, {}},
-        {"put_address_in_da 2",
-         [](Scenario& s) { s.transfer.put_address_in_da = FieldT(2); },
-         Outcome::WitnessError,
          {}},
     };
+    const Scenario valid = scenarioOf(kTransferCases[0]);
     TransferSlot t;
     for (const Rule& rule : rules) {
         SCOPED_TRACE(rule.name);
         Scenario s = valid;
         rule.change(s);
-        EXPECT_EQ(name(outcomeOf(t, s)), std::string(name(rule.outcome)));
-        if (rule.outcome == Outcome::Unsatisfied) {
-            EXPECT_EQ(t.slot.broken(), rule.broken);
+        const Outcome outcome = outcomeOf(t, s);
+        ASSERT_NE(outcome, Outcome::WitnessError) << t.slot.witnessError;
+        EXPECT_EQ(t.slot.broken(), rule.broken);
+    }
+}
+
+// Values the witness cannot write end the job with an error that says what failed; the process goes on.
+TEST(TransferCircuit, RefusesValuesOutOfRangeAsJobErrors) {
+    const FieldT decodedAmount = decimal(kTransferCases[0].decodedAmount);
+    const FieldT decodedFee = decimal(kTransferCases[0].decodedFee);
+    const std::string tooWide = ": value does not fit in ";
+    const std::string negative =
+        "SubGadget: the difference is negative or too wide: value does not fit in 96 bits";
+    const std::string sumTooWide = "AddGadget: the sum is too wide: value does not fit in ";
+    struct Rule {
+        const char* name;
+        std::function<void(Scenario&)> change;  // of the valid transfer of the first case
+        std::string error;                      // empty: satisfied
+    };
+    const std::vector<Rule> rules{
+        {"sender holds exactly the amount", [&](Scenario& s) { s.leaves.senderBalance = decodedAmount; }, ""},
+        {"overdraft of the amount",
+         [&](Scenario& s) { s.leaves.senderBalance = decodedAmount - FieldT::one(); }, negative},
+        {"overdraft of the fee", [&](Scenario& s) { s.leaves.senderFeeBalance = decodedFee - FieldT::one(); },
+         negative},
+        {"recipient balance reaching 2^96 - 1",
+         [&](Scenario& s) { s.leaves.recipientBalance = power2(96) - decodedAmount - FieldT::one(); }, ""},
+        {"recipient balance reaching 2^96",
+         [&](Scenario& s) { s.leaves.recipientBalance = power2(96) - decodedAmount; },
+         sumTooWide + "96 bits"},
+        {"operator balance reaching 2^96",
+         [&](Scenario& s) { s.leaves.operatorBalance = power2(96) - decodedFee; }, sumTooWide + "96 bits"},
+        {"sender nonce 2^32 - 2", [](Scenario& s) { s.leaves.sender.nonce = power2(32) - FieldT(2); }, ""},
+        {"sender nonce 2^32 - 1", [](Scenario& s) { s.leaves.sender.nonce = power2(32) - FieldT::one(); },
+         sumTooWide + "32 bits"},
+        {"sender nonce 2^32", [](Scenario& s) { s.leaves.sender.nonce = power2(32); },
+         "transfer sender's nonce" + tooWide + "32 bits"},
+        {"sender owner 2^160", [](Scenario& s) { s.leaves.sender.address = power2(160); },
+         "transfer sender's owner" + tooWide + "160 bits"},
+        {"account_id 2^32", [](Scenario& s) { s.transfer.account_id = power2(32); },
+         "transfer account_id" + tooWide + "32 bits"},
+        {"to_account_id 2^32", [](Scenario& s) { s.transfer.to_account_id = power2(32); },
+         "transfer to_account_id" + tooWide + "32 bits"},
+        {"to_address 2^160", [](Scenario& s) { s.transfer.to_address = power2(160); },
+         "transfer to_address" + tooWide + "160 bits"},
+        {"token_id 2^16", [](Scenario& s) { s.transfer.token_id = power2(16); },
+         "transfer token_id" + tooWide + "16 bits"},
+        {"amount 2^96", [](Scenario& s) { s.transfer.amount = power2(96); },
+         "transfer amount" + tooWide + "96 bits"},
+        {"amount r - 1", [](Scenario& s) { s.transfer.amount = -FieldT::one(); },
+         "transfer amount" + tooWide + "96 bits"},
+        {"fee_token_id 2^16", [](Scenario& s) { s.transfer.fee_token_id = power2(16); },
+         "transfer fee_token_id" + tooWide + "16 bits"},
+        {"fee 2^96", [](Scenario& s) { s.transfer.fee = power2(96); }, "transfer fee" + tooWide + "96 bits"},
+        {"max_fee 2^96", [](Scenario& s) { s.transfer.max_fee = power2(96); },
+         "transfer max_fee" + tooWide + "96 bits"},
+        {"valid_until 2^32", [](Scenario& s) { s.transfer.valid_until = power2(32); },
+         "transfer valid_until" + tooWide + "32 bits"},
+        {"cond_type 256", [](Scenario& s) { s.transfer.cond_type = FieldT(256); },
+         "transfer cond_type" + tooWide + "8 bits"},
+        {"put_address_in_da 2", [](Scenario& s) { s.transfer.put_address_in_da = FieldT(2); },
+         "transfer put_address_in_da" + tooWide + "1 bits"},
+    };
+    const Scenario valid = scenarioOf(kTransferCases[0]);
+    TransferSlot t;
+    for (const Rule& rule : rules) {
+        SCOPED_TRACE(rule.name);
+        Scenario s = valid;
+        rule.change(s);
+        const Outcome outcome = outcomeOf(t, s);
+        if (rule.error.empty()) {
+            EXPECT_EQ(outcome, Outcome::Satisfied) << t.slot.witnessError;
+        } else {
+            ASSERT_EQ(outcome, Outcome::WitnessError);
+            EXPECT_EQ(t.slot.witnessError, rule.error);
         }
     }
 }

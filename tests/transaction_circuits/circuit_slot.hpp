@@ -8,6 +8,7 @@
 #include "circuit/circuits/base_transaction_circuit.hpp"
 #include "circuit/circuits/transaction_state.hpp"
 #include "circuit/circuits/tx_variable.hpp"
+#include "libsnark/gadgetlib1/witness_error.hpp"
 #include "tests/signature/signature_test_support.hpp"
 #include "tests/transaction_circuits/withdraw_pubkey_update_cases.hpp"
 
@@ -21,6 +22,17 @@ using signature_test::F;
 
 inline FieldT pow2(size_t n) {
     return FieldT(2) ^ n;
+}
+
+// Runs `run`, which must fail the job: libsnark::WitnessError with a text beginning with `prefix`.
+template <class Run>
+void expectJobError(const Run& run, const std::string& prefix) {
+    try {
+        run();
+        ADD_FAILURE() << "the witness was accepted";
+    } catch (const libsnark::WitnessError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind(prefix, 0), 0u) << error.what();
+    }
 }
 
 // One type circuit alone over a slot's state, with the block's constants and curve record ahead of it:
@@ -54,6 +66,19 @@ struct CircuitSlot : signature_test::ConstantsBoard {
         pb.val(timestamp) = F(slot.timestamp);
         pb.val(countIn) = F(slot.count_in);
         pb.val(txType) = F(slot.tx_type);
+    }
+
+    // Assigns the case's slot values, lets `change` alter the record or the slot, then fills the witness.
+    template <class Record, class Change>
+    void prove(const withdraw_pubkey_update_cases::Slot& values, Record record, const Change& change) {
+        assign(values);
+        change(record, *this);
+        circuit.generate_r1cs_witness(record);
+    }
+
+    template <class Record>
+    void prove(const withdraw_pubkey_update_cases::Slot& values, const Record& record) {
+        prove(values, record, [](Record&, CircuitSlot&) {});
     }
 
     std::string scalar(pelm::TxVariable key) const { return dec(pb.val(circuit.uOutputs.at(key))); }

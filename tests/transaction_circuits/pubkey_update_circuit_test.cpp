@@ -9,7 +9,6 @@
 #include "circuit/circuits/pubkey_update_circuit.hpp"
 #include "circuit/utils/witness_defaults.hpp"
 #include "circuit/utils/witness_reader.hpp"
-#include "libsnark/gadgetlib1/witness_error.hpp"
 #include "tests/transaction_circuits/circuit_slot.hpp"
 #include "tests/transaction_circuits/withdraw_pubkey_update_cases.hpp"
 
@@ -37,18 +36,8 @@ pelm::PubkeyUpdate record(const withdraw_pubkey_update_cases::PubkeyUpdate& u) {
     return out;
 }
 
-struct UpdateSlot : CircuitSlot<pelm::PubkeyUpdateCircuit> {
-    // Assigns the case's slot, lets `change` alter the record or the leaves, then fills the witness.
-    void prove(const UpdateCase& c,
-               const std::function<void(pelm::PubkeyUpdate&, UpdateSlot&)>& change = {}) {
-        assign(c.slot);
-        pelm::PubkeyUpdate u = record(c.record);
-        if (change) {
-            change(u, *this);
-        }
-        circuit.generate_r1cs_witness(u);
-    }
-};
+using UpdateSlot = CircuitSlot<pelm::PubkeyUpdateCircuit>;
+using Change = std::function<void(pelm::PubkeyUpdate&, UpdateSlot&)>;
 
 TEST(PubkeyUpdateCircuit, SizesAndAllocationOrder) {
     UpdateSlot slot;
@@ -92,7 +81,7 @@ TEST(PubkeyUpdateCircuit, ProvesWhatTheIndependentModelComputes) {
     UpdateSlot slot;
     for (const UpdateCase& c : kPubkeyUpdates) {
         SCOPED_TRACE(c.name);
-        slot.prove(c);
+        slot.prove(c.slot, record(c.record));
         EXPECT_EQ(slot.failing(), std::vector<size_t>{});
         slot.expectOutputs(c.expected);
         EXPECT_EQ(slot.number(pelm::FROM_ACCOUNT_ADDRESS), c.record.account_id);
@@ -110,7 +99,7 @@ TEST(PubkeyUpdateCircuit, BrokenRulesLeaveItUnsatisfied) {
     const UpdateCase& base = kPubkeyUpdates[0];
     struct Broken {
         const char* name;
-        std::function<void(pelm::PubkeyUpdate&, UpdateSlot&)> change;
+        Change change;
     };
     const Broken cases[] = {
         {"an owner that is neither 0 nor the address",
@@ -126,11 +115,12 @@ TEST(PubkeyUpdateCircuit, BrokenRulesLeaveItUnsatisfied) {
     UpdateSlot slot;
     for (const Broken& broken : cases) {
         SCOPED_TRACE(broken.name);
-        slot.prove(base, broken.change);
+        slot.prove(base.slot, record(base.record), broken.change);
         EXPECT_NE(slot.failing(), std::vector<size_t>{});
     }
     // The other root of the same y is the same point negated: a key as good as the first.
-    slot.prove(base, [](pelm::PubkeyUpdate& u, UpdateSlot&) { u.public_key_x = -u.public_key_x; });
+    slot.prove(base.slot, record(base.record),
+               [](pelm::PubkeyUpdate& u, UpdateSlot&) { u.public_key_x = -u.public_key_x; });
     EXPECT_EQ(slot.failing(), std::vector<size_t>{});
     EXPECT_EQ(slot.publicDataHex().substr(58, 1), "2") << "the key's first digit loses its sign bit";
 }
@@ -140,7 +130,7 @@ TEST(PubkeyUpdateCircuit, BrokenRulesLeaveItUnsatisfied) {
 TEST(PubkeyUpdateCircuit, ValuesBeyondTheirWidthsFailTheJob) {
     const UpdateCase& base = kPubkeyUpdates[0];
     struct Failure {
-        std::function<void(pelm::PubkeyUpdate&, UpdateSlot&)> change;
+        Change change;
         std::string message;
     };
     const Failure cases[] = {
@@ -185,14 +175,9 @@ TEST(PubkeyUpdateCircuit, ValuesBeyondTheirWidthsFailTheJob) {
     UpdateSlot slot;
     for (const Failure& failure : cases) {
         SCOPED_TRACE(failure.message);
-        try {
-            slot.prove(base, failure.change);
-            ADD_FAILURE() << "the witness was accepted";
-        } catch (const libsnark::WitnessError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(failure.message, 0), 0u) << error.what();
-        }
+        expectJobError([&] { slot.prove(base.slot, record(base.record), failure.change); }, failure.message);
     }
-    slot.prove(base);
+    slot.prove(base.slot, record(base.record));
     EXPECT_EQ(slot.failing(), std::vector<size_t>{});
 }
 

@@ -10,7 +10,6 @@
 #include "circuit/circuits/withdraw_circuit.hpp"
 #include "circuit/utils/witness_defaults.hpp"
 #include "circuit/utils/witness_reader.hpp"
-#include "libsnark/gadgetlib1/witness_error.hpp"
 #include "tests/transaction_circuits/circuit_slot.hpp"
 #include "tests/transaction_circuits/withdraw_pubkey_update_cases.hpp"
 
@@ -37,18 +36,8 @@ pelm::Withdrawal record(const withdraw_pubkey_update_cases::Withdrawal& w) {
     return out;
 }
 
-struct WithdrawSlot : CircuitSlot<pelm::WithdrawCircuit> {
-    // Assigns the case's slot, lets `change` alter the record or the leaves, then fills the witness.
-    void prove(const withdraw_pubkey_update_cases::Case<withdraw_pubkey_update_cases::Withdrawal>& c,
-               const std::function<void(pelm::Withdrawal&)>& change = {}) {
-        assign(c.slot);
-        pelm::Withdrawal w = record(c.record);
-        if (change) {
-            change(w);
-        }
-        circuit.generate_r1cs_witness(w);
-    }
-};
+using WithdrawSlot = CircuitSlot<pelm::WithdrawCircuit>;
+using Change = std::function<void(pelm::Withdrawal&, WithdrawSlot&)>;
 
 TEST(WithdrawCircuit, SizesAndAllocationOrder) {
     WithdrawSlot slot;
@@ -103,7 +92,7 @@ TEST(WithdrawCircuit, ProvesWhatTheIndependentModelComputes) {
     WithdrawSlot slot;
     for (const auto& c : kWithdrawals) {
         SCOPED_TRACE(c.name);
-        slot.prove(c);
+        slot.prove(c.slot, record(c.record));
         EXPECT_EQ(slot.failing(), std::vector<size_t>{});
         slot.expectOutputs(c.expected);
         EXPECT_EQ(slot.number(pelm::FROM_ACCOUNT_ADDRESS), c.record.account_id);
@@ -123,22 +112,26 @@ TEST(WithdrawCircuit, BrokenRulesLeaveItUnsatisfied) {
     struct Broken {
         const char* name;
         const withdraw_pubkey_update_cases::Case<withdraw_pubkey_update_cases::Withdrawal>& c;
-        std::function<void(pelm::Withdrawal&)> change;
+        Change change;
     };
     const Broken cases[] = {
-        {"valid_until equal to the timestamp", base, [](pelm::Withdrawal& w) { w.valid_until = F("999"); }},
-        {"valid_until before the timestamp", base, [](pelm::Withdrawal& w) { w.valid_until = F("1"); }},
-        {"fee above max_fee", base, [](pelm::Withdrawal& w) { w.max_fee = F("12344"); }},
-        {"cond_type 1 leaving one behind", typeOne, [](pelm::Withdrawal& w) { w.amount = F("4320"); }},
-        {"cond_type 2 withdrawing one", typeTwo, [](pelm::Withdrawal& w) { w.amount = F("1"); }},
+        {"valid_until equal to the timestamp", base,
+         [](pelm::Withdrawal& w, WithdrawSlot&) { w.valid_until = F("999"); }},
+        {"valid_until before the timestamp", base,
+         [](pelm::Withdrawal& w, WithdrawSlot&) { w.valid_until = F("1"); }},
+        {"fee above max_fee", base, [](pelm::Withdrawal& w, WithdrawSlot&) { w.max_fee = F("12344"); }},
+        {"cond_type 1 leaving one behind", typeOne,
+         [](pelm::Withdrawal& w, WithdrawSlot&) { w.amount = F("4320"); }},
+        {"cond_type 2 withdrawing one", typeTwo,
+         [](pelm::Withdrawal& w, WithdrawSlot&) { w.amount = F("1"); }},
     };
     WithdrawSlot slot;
     for (const Broken& broken : cases) {
         SCOPED_TRACE(broken.name);
-        slot.prove(broken.c, broken.change);
+        slot.prove(broken.c.slot, record(broken.c.record), broken.change);
         EXPECT_NE(slot.failing(), std::vector<size_t>{});
     }
-    slot.prove(base);
+    slot.prove(base.slot, record(base.record));
     EXPECT_EQ(slot.failing(), std::vector<size_t>{});
 }
 
@@ -147,7 +140,7 @@ TEST(WithdrawCircuit, BrokenRulesLeaveItUnsatisfied) {
 TEST(WithdrawCircuit, ValuesBeyondTheirWidthsFailTheJob) {
     const auto& base = kWithdrawals[0];
     struct Failure {
-        std::function<void(pelm::Withdrawal&, WithdrawSlot&)> change;
+        Change change;
         std::string message;
     };
     const Failure cases[] = {
@@ -196,17 +189,9 @@ TEST(WithdrawCircuit, ValuesBeyondTheirWidthsFailTheJob) {
     WithdrawSlot slot;
     for (const Failure& failure : cases) {
         SCOPED_TRACE(failure.message);
-        slot.assign(base.slot);
-        pelm::Withdrawal w = record(base.record);
-        failure.change(w, slot);
-        try {
-            slot.circuit.generate_r1cs_witness(w);
-            ADD_FAILURE() << "the witness was accepted";
-        } catch (const libsnark::WitnessError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(failure.message, 0), 0u) << error.what();
-        }
+        expectJobError([&] { slot.prove(base.slot, record(base.record), failure.change); }, failure.message);
     }
-    slot.prove(base);
+    slot.prove(base.slot, record(base.record));
     EXPECT_EQ(slot.failing(), std::vector<size_t>{});
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "circuit/circuits/base_transaction_circuit.hpp"
 #include "circuit/circuits/transaction_state.hpp"
 #include "circuit/circuits/tx_variable.hpp"

@@ -1,6 +1,6 @@
 #include "circuit/circuits/deposit_circuit.hpp"
 
-#include "circuit/circuits/record_field_witness.hpp"
+#include "circuit/circuits/record_field.hpp"
 #include "circuit/utils/bit_arrays.hpp"
 
 namespace pelm {

@@ -1,6 +1,6 @@
 #include "circuit/circuits/transfer_circuit.hpp"
 
-#include "circuit/circuits/record_field_witness.hpp"
+#include "circuit/circuits/record_field.hpp"
 #include "circuit/gadgets/math/range_check_witness.hpp"
 #include "circuit/utils/bit_arrays.hpp"
 #include "circuit/utils/float_encoding.hpp"

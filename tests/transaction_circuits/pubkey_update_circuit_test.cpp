@@ -9,7 +9,7 @@
 #include "circuit/circuits/pubkey_update_circuit.hpp"
 #include "circuit/utils/witness_defaults.hpp"
 #include "circuit/utils/witness_reader.hpp"
-#include "tests/transaction_circuits/circuit_slot.hpp"
+#include "tests/transaction_circuits/case_slot.hpp"
 #include "tests/transaction_circuits/withdraw_pubkey_update_cases.hpp"
 
 namespace transaction_circuits_test {
@@ -36,7 +36,7 @@ pelm::PubkeyUpdate record(const withdraw_pubkey_update_cases::PubkeyUpdate& u) {
     return out;
 }
 
-using UpdateSlot = CircuitSlot<pelm::PubkeyUpdateCircuit>;
+using UpdateSlot = CaseSlot<pelm::PubkeyUpdateCircuit>;
 using Change = std::function<void(pelm::PubkeyUpdate&, UpdateSlot&)>;
 
 TEST(PubkeyUpdateCircuit, SizesAndAllocationOrder) {

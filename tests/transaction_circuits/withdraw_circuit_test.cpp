@@ -10,7 +10,7 @@
 #include "circuit/circuits/withdraw_circuit.hpp"
 #include "circuit/utils/witness_defaults.hpp"
 #include "circuit/utils/witness_reader.hpp"
-#include "tests/transaction_circuits/circuit_slot.hpp"
+#include "tests/transaction_circuits/case_slot.hpp"
 #include "tests/transaction_circuits/withdraw_pubkey_update_cases.hpp"
 
 namespace transaction_circuits_test {
@@ -36,7 +36,7 @@ pelm::Withdrawal record(const withdraw_pubkey_update_cases::Withdrawal& w) {
     return out;
 }
 
-using WithdrawSlot = CircuitSlot<pelm::WithdrawCircuit>;
+using WithdrawSlot = CaseSlot<pelm::WithdrawCircuit>;
 using Change = std::function<void(pelm::Withdrawal&, WithdrawSlot&)>;
 
 TEST(WithdrawCircuit, SizesAndAllocationOrder) {

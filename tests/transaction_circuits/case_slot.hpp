@@ -1,5 +1,5 @@
-#ifndef TESTS_TRANSACTION_CIRCUITS_CIRCUIT_SLOT_HPP_
-#define TESTS_TRANSACTION_CIRCUITS_CIRCUIT_SLOT_HPP_
+#ifndef TESTS_TRANSACTION_CIRCUITS_CASE_SLOT_HPP_
+#define TESTS_TRANSACTION_CIRCUITS_CASE_SLOT_HPP_
 
 #include <cstddef>
 #include <cstdint>
@@ -37,11 +37,11 @@ void expectJobError(const Run& run, const std::string& prefix) {
     }
 }
 
-// One type circuit alone over a slot's state, with the block's constants and curve record ahead of it:
-// the leaves, timestamp, incoming count and slot type are assigned by the test, as the slot would.
-// `variables` and `constraints` are the circuit's own (the state adds none).
+// One type circuit alone over a slot's state driven by a generated case, with the block's constants and curve
+// record ahead of it: the leaves, timestamp, incoming count and slot type are assigned by the test, as the
+// slot would. `variables` and `constraints` are the circuit's own (the state adds none).
 template <class Circuit>
-struct CircuitSlot : signature_test::ConstantsBoard {
+struct CaseSlot : signature_test::ConstantsBoard {
     const VariableT timestamp = signature_test::input(pb, FieldT::zero());
     const VariableT countIn = signature_test::input(pb, FieldT::zero());
     const VariableT txType = signature_test::input(pb, FieldT::zero());
@@ -80,7 +80,7 @@ struct CircuitSlot : signature_test::ConstantsBoard {
 
     template <class Record>
     void prove(const withdraw_pubkey_update_cases::Slot& values, const Record& record) {
-        prove(values, record, [](Record&, CircuitSlot&) {});
+        prove(values, record, [](Record&, CaseSlot&) {});
     }
 
     std::string scalar(pelm::TxVariable key) const { return dec(pb.val(circuit.uOutputs.at(key))); }
@@ -144,4 +144,4 @@ struct CircuitSlot : signature_test::ConstantsBoard {
 
 }  // namespace transaction_circuits_test
 
-#endif  // TESTS_TRANSACTION_CIRCUITS_CIRCUIT_SLOT_HPP_
+#endif  // TESTS_TRANSACTION_CIRCUITS_CASE_SLOT_HPP_

@@ -20,6 +20,7 @@
 #include "circuit/gadgets/math/or_gadget.hpp"
 #include "circuit/gadgets/math/owner_valid_gadget.hpp"
 #include "circuit/gadgets/math/require_accuracy_gadget.hpp"
+#include "circuit/gadgets/math/require_canonical_gadget.hpp"
 #include "circuit/gadgets/math/require_equal_gadget.hpp"
 #include "circuit/gadgets/math/require_leq_gadget.hpp"
 #include "circuit/gadgets/math/require_lt_gadget.hpp"

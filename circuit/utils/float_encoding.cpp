@@ -41,4 +41,16 @@ uint32_t toFloat(FieldT value, const FloatEncoding& encoding) {
     return toFloat(integer, encoding);
 }
 
+FieldT fromFloat(uint32_t f, const FloatEncoding& encoding) {
+    const uint64_t numBits = uint64_t{encoding.numBitsExponent} + encoding.numBitsMantissa;
+    VALIDATE_OP(uint64_t{f} >> numBits, ==, 0u);
+    const uint32_t exponent = f >> encoding.numBitsMantissa;
+    FieldT value(static_cast<long>(f & ((uint32_t{1} << encoding.numBitsMantissa) - 1)));
+    const FieldT base(static_cast<long>(encoding.exponentBase));
+    for (uint32_t i = 0; i < exponent; ++i) {
+        value *= base;
+    }
+    return value;
+}
+
 }  // namespace pelm

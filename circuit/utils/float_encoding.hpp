@@ -37,6 +37,11 @@ uint32_t toFloat(BigInt value, const FloatEncoding& encoding);
 /// toFloat of the canonical integer of `value`.
 uint32_t toFloat(FieldT value, const FloatEncoding& encoding);
 
+/// The value mantissa × base^exponent that the float `f` stands for, as FloatGadget decodes it. An `f` of
+/// more than numBitsExponent + numBitsMantissa bits fails with a "Validate Failed" report
+/// (std::runtime_error). Pure.
+FieldT fromFloat(uint32_t f, const FloatEncoding& encoding);
+
 }  // namespace pelm
 
 #endif  // CIRCUIT_UTILS_FLOAT_ENCODING_HPP_

@@ -64,5 +64,29 @@ TEST(ToFloat, ValuesOutsideTheEncodingAreReportedWithBothValues) {
         std::runtime_error);
 }
 
+TEST(FromFloat, DecodesEveryFloatOfTheTable) {
+    for (const FloatCase& c : kFloatCases) {
+        if (c.encoded < 0) {
+            continue;
+        }
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, " + c.value);
+        EXPECT_EQ(pelm::fromFloat(static_cast<uint32_t>(c.encoded), encoding_of(c.bits)), decimal(c.decoded));
+    }
+}
+
+TEST(FromFloat, AFloatWiderThanItsEncodingIsRefused) {
+    EXPECT_EQ(pelm::fromFloat(65535, pelm::Float16Encoding), decimal("20470000000000000000000000000000000"));
+    EXPECT_NE(reportOf<std::runtime_error>([] {
+                  pelm::fromFloat(65536, pelm::Float16Encoding);
+              }).find("FATAL Validate Failed: [uint64_t{f} >> numBits == 0u]\n\t1 vs. 0,"),
+              std::string::npos);
+    EXPECT_THROW(
+        {
+            kestro_test::LogCapture log;
+            pelm::fromFloat(1u << 24, pelm::Float24Encoding);
+        },
+        std::runtime_error);
+}
+
 }  // namespace
 }  // namespace circuit_gadgets_test

@@ -54,7 +54,7 @@ TEST(LtFieldGadget, Sizes) {
     const pelm::LtFieldGadget copy(board.gadget);
     EXPECT_EQ(board.variables(), before);
     EXPECT_EQ(copy.result().index, board.gadget.result().index);
-    EXPECT_EQ(copy.Abits.prefix_equal[98].index, board.gadget.Abits.prefix_equal[98].index);
+    EXPECT_EQ(copy.Abits.below_r.prefix_equal[98].index, board.gadget.Abits.below_r.prefix_equal[98].index);
     EXPECT_EQ(copy.leqHi.comparison.pack_diff, board.gadget.leqHi.comparison.pack_diff);
 }
 

@@ -111,13 +111,13 @@ TEST_F(Field2BitsStrict, WitnessSatisfiesEveryInput) {
 // its top bit it has 99 one bits and 53 runs of zeros.
 TEST_F(Field2BitsStrict, ComparesWithRMinusOneAfterTheOriginalLayout) {
     const auto bit = [&](size_t i) { return gadget.result()[i].index; };
-    ASSERT_EQ(gadget.prefix_equal.size(), 99u);
+    ASSERT_EQ(gadget.below_r.prefix_equal.size(), 99u);
     for (uint32_t k = 0; k < 99; ++k) {
-        ASSERT_EQ(gadget.prefix_equal[k].index, 2 + 761 + k);
+        ASSERT_EQ(gadget.below_r.prefix_equal[k].index, 2 + 761 + k);
     }
     const auto& constraints = pb.constraint_system.constraints;
     ASSERT_EQ(constraints.size(), 914u);
-    const uint32_t p0 = gadget.prefix_equal[0].index;
+    const uint32_t p0 = gadget.below_r.prefix_equal[0].index;
     EXPECT_EQ(terms_of(constraints[762]->getA()), (Terms{term(bit(253), F(1))}));
     EXPECT_EQ(terms_of(constraints[762]->getB()), (Terms{term(bit(252), F(1))}));
     EXPECT_EQ(terms_of(constraints[762]->getC()), (Terms{term(p0, F(1))}));
@@ -131,7 +131,7 @@ TEST_F(Field2BitsStrict, ComparesWithRMinusOneAfterTheOriginalLayout) {
     EXPECT_EQ(terms_of(constraints[764]->getA()), (Terms{term(p0, F(1))}));
     EXPECT_EQ(terms_of(constraints[764]->getB()), (Terms{term(bit(246), F(1))}));
     EXPECT_EQ(terms_of(constraints[764]->getC()), (Terms{term(p0 + 1, F(1))}));
-    EXPECT_EQ(terms_of(constraints[913]->getA()), (Terms{term(gadget.prefix_equal[98].index, F(1))}));
+    EXPECT_EQ(terms_of(constraints[913]->getA()), (Terms{term(gadget.below_r.prefix_equal[98].index, F(1))}));
     EXPECT_EQ(terms_of(constraints[913]->getB()).size(), 28u);
     EXPECT_EQ(terms_of(constraints[913]->getB()).back(), term(bit(0), F(1)));
 }
@@ -161,7 +161,7 @@ void write_decomposition(ProtoboardT& pb, const ethsnarks::field2bits_strict& ga
     for (size_t i = 253; i-- > 0;) {
         if (mpz_tstbit(r_minus_1, i)) {
             equal_above *= F(mpz_tstbit(value, i));
-            pb.val(gadget.prefix_equal[next++]) = equal_above;
+            pb.val(gadget.below_r.prefix_equal[next++]) = equal_above;
         }
     }
     ASSERT_EQ(next, 99u);
@@ -219,7 +219,7 @@ TEST_F(Field2BitsStrict, TheEdgesZeroAndRMinusOne) {
     pb.val(input) = -F(1);
     gadget.generate_r1cs_witness();
     EXPECT_TRUE(satisfied());
-    for (const VariableT& equal : gadget.prefix_equal) {
+    for (const VariableT& equal : gadget.below_r.prefix_equal) {
         ASSERT_EQ(pb.val(equal), F(1));
     }
     // r packs to 0 as well, one above r − 1.
@@ -228,7 +228,7 @@ TEST_F(Field2BitsStrict, TheEdgesZeroAndRMinusOne) {
     pb.val(input) = F(0);
     gadget.generate_r1cs_witness();
     EXPECT_TRUE(satisfied());
-    for (const VariableT& equal : gadget.prefix_equal) {
+    for (const VariableT& equal : gadget.below_r.prefix_equal) {
         ASSERT_EQ(pb.val(equal), F(0));
     }
     write_decomposition(pb, gadget, r);

@@ -1,5 +1,6 @@
 #include "tools/rollup_model/quaternary_tree.hpp"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +64,20 @@ std::vector<FieldT> QuaternaryTree::proof(uint64_t index) const {
         index >>= 2;
     }
     return siblings;
+}
+
+FieldT root_from_proof(const FieldT& leaf, uint64_t index, const std::vector<FieldT>& siblings) {
+    if (siblings.size() % 3 != 0) {
+        throw std::invalid_argument(std::to_string(siblings.size()) + " siblings are no whole tree levels");
+    }
+    FieldT node = leaf;
+    for (std::size_t level = 0; level < siblings.size() / 3; ++level) {
+        std::vector<FieldT> children(siblings.begin() + 3 * level, siblings.begin() + 3 * level + 3);
+        children.insert(children.begin() + (index & 3), node);
+        node = poseidon<PoseidonNode>(children);
+        index >>= 2;
+    }
+    return node;
 }
 
 }  // namespace rollup_model

@@ -47,6 +47,11 @@ class QuaternaryTree {
     std::vector<std::unordered_map<uint64_t, FieldT>> nodes_;
 };
 
+/// The root that `siblings` (as QuaternaryTree::proof gives them, three a level) lead to from `leaf` at
+/// `index`: what a Merkle path gadget computes. Throws std::invalid_argument when the siblings are no
+/// whole levels. Pure.
+FieldT root_from_proof(const FieldT& leaf, uint64_t index, const std::vector<FieldT>& siblings);
+
 }  // namespace rollup_model
 
 #endif  // TOOLS_ROLLUP_MODEL_QUATERNARY_TREE_HPP_

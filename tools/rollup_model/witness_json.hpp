@@ -20,6 +20,17 @@ nlohmann::json balance_update_json(const pelm::BalanceUpdate& update);
 /// "public_key_y", "nonce", "balance_root"}.
 nlohmann::json account_update_json(const pelm::AccountUpdate& update);
 
+/// "Rx", "Ry", "s".
+nlohmann::json signature_json(const pelm::Signature& signature);
+
+// The payloads of "tx". Fee and amount values, addresses and keys are decimal strings; ids,
+// "valid_until" and "cond_type" JSON integers; "put_address_in_da" a boolean, so it must be 0 or 1.
+
+nlohmann::json transfer_json(const pelm::Transfer& transfer);
+nlohmann::json withdrawal_json(const pelm::Withdrawal& withdrawal);
+nlohmann::json deposit_json(const pelm::Deposit& deposit);
+nlohmann::json pubkey_update_json(const pelm::PubkeyUpdate& update);
+
 }  // namespace rollup_model
 
 #endif  // TOOLS_ROLLUP_MODEL_WITNESS_JSON_HPP_

@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "ethsnarks/src/utils.hpp"
-#include "libff/common/invariant.hpp"
 #include "libsnark/gadgetlib1/pb_variable.hpp"
 #include "libsnark/gadgetlib1/r1cs_constraint.hpp"
 
@@ -11,17 +10,16 @@ namespace ethsnarks {
 
 namespace {
 
-// r − 1, whose bits the decomposition is compared with; its top bit, num_bits − 1, is set.
-libff::bigint<FieldT::num_limbs> r_minus_one() {
-    return (-FieldT::one()).as_bigint();
-}
-
-size_t count_one_bits_below_top(const libff::bigint<FieldT::num_limbs>& value) {
-    size_t count = 0;
-    for (size_t i = 0; i + 1 < FieldT::num_bits; ++i) {
-        count += value.test_bit(i) ? 1 : 0;
+// One lookup per bit against the same bit of r − 1, allocated in bit order.
+std::vector<lookup_1bit_gadget> make_lookups(ProtoboardT& pb, const VariableArrayT& bits) {
+    const auto r_minus_1 = (-FieldT::one()).as_bigint();
+    std::vector<lookup_1bit_gadget> lookups;
+    lookups.reserve(FieldT::num_bits);
+    for (size_t i = 0; i < FieldT::num_bits; ++i) {
+        const FieldT low = r_minus_1.test_bit(i) ? FieldT::one() : FieldT::zero();
+        lookups.emplace_back(pb, std::vector<FieldT>{low, FieldT::one()}, bits[i], "");
     }
-    return count;
+    return lookups;
 }
 
 }  // namespace
@@ -32,16 +30,9 @@ field2bits_strict::field2bits_strict(ProtoboardT& pb, VariableT in_field,
       bits(make_var_array(pb, FieldT::num_bits, "")),
       packer(pb, libsnark::pb_linear_combination_array<FieldT>(bits),
              libsnark::pb_linear_combination<FieldT>(in_field), ""),
-      chain(make_var_array(pb, FieldT::num_bits - 1, "")) {
-    const auto r_minus_1 = r_minus_one();
-    libff::enforce_invariant(r_minus_1.test_bit(FieldT::num_bits - 1), "top bit of r - 1 is set");
-    lookups.reserve(FieldT::num_bits);
-    for (size_t i = 0; i < FieldT::num_bits; ++i) {
-        const FieldT low = r_minus_1.test_bit(i) ? FieldT::one() : FieldT::zero();
-        lookups.emplace_back(pb, std::vector<FieldT>{low, FieldT::one()}, bits[i], "");
-    }
-    prefix_equal = make_var_array(pb, count_one_bits_below_top(r_minus_1), "");
-}
+      chain(make_var_array(pb, FieldT::num_bits - 1, "")),
+      lookups(make_lookups(pb, bits)),
+      below_r(pb, bits, "") {}
 
 void field2bits_strict::generate_r1cs_constraints() {
     packer.generate_r1cs_constraints(true);
@@ -55,34 +46,7 @@ void field2bits_strict::generate_r1cs_constraints() {
         pb.constraint_system.add_constraint(
             libsnark::r1cs_constraint<FieldT>(lookups[j].result(), chain[j + 1], chain[j]));
     }
-    generate_below_r_constraints();
-}
-
-void field2bits_strict::generate_below_r_constraints() {
-    const auto r_minus_1 = r_minus_one();
-    // Every variable on the walk is 0 or 1, so `equal_above` times the sum of a run of bits is 0 exactly
-    // when the prefix differs already or every bit of the run is 0.
-    VariableT equal_above = bits[FieldT::num_bits - 1];
-    size_t next = 0;
-    libsnark::linear_combination<FieldT> zero_run;
-    const auto close_zero_run = [&]() {
-        if (!zero_run.terms.empty()) {
-            pb.constraint_system.add_constraint(libsnark::r1cs_constraint<FieldT>(
-                equal_above, zero_run, libsnark::linear_combination<FieldT>(0)));
-            zero_run.terms.clear();
-        }
-    };
-    for (size_t i = FieldT::num_bits - 1; i-- > 0;) {
-        if (r_minus_1.test_bit(i)) {
-            close_zero_run();
-            pb.constraint_system.add_constraint(
-                libsnark::r1cs_constraint<FieldT>(equal_above, bits[i], prefix_equal[next]));
-            equal_above = prefix_equal[next++];
-        } else {
-            zero_run.add_term(bits[i]);
-        }
-    }
-    close_zero_run();
+    below_r.generate_r1cs_constraints();
 }
 
 void field2bits_strict::generate_r1cs_witness() {
@@ -95,19 +59,7 @@ void field2bits_strict::generate_r1cs_witness() {
     for (size_t j = top; j-- > 0;) {
         pb.val(chain[j]) = pb.val(chain[j + 1]) * pb.val(lookups[j].result());
     }
-    generate_below_r_witness();
-}
-
-void field2bits_strict::generate_below_r_witness() {
-    const auto r_minus_1 = r_minus_one();
-    FieldT equal_above = pb.val(bits[FieldT::num_bits - 1]);
-    size_t next = 0;
-    for (size_t i = FieldT::num_bits - 1; i-- > 0;) {
-        if (r_minus_1.test_bit(i)) {
-            equal_above *= pb.val(bits[i]);
-            pb.val(prefix_equal[next++]) = equal_above;
-        }
-    }
+    below_r.generate_r1cs_witness();
 }
 
 }  // namespace ethsnarks

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ethsnarks/src/ethsnarks.hpp"
+#include "ethsnarks/src/gadgets/below_modulus.hpp"
 #include "ethsnarks/src/gadgets/lookup_1bit.hpp"
 #include "libsnark/gadgetlib1/gadget.hpp"
 #include "libsnark/gadgetlib1/gadgets/packing_gadget.hpp"
@@ -18,24 +19,21 @@ namespace ethsnarks {
 /// left unconstrained beyond those products.
 ///
 /// The packing alone admits two decompositions of every value y < 2^254 − r (y and y + r), which would let
-/// a prover choose the bits of a published value. After the layout above, the bits are therefore compared
-/// with those of r − 1 from the top bit down: `prefix_equal` holds, for each 1 bit of r − 1 below the top
-/// one, whether the bits from the top down to that position all equal those of r − 1, and wherever the
-/// prefix above a run of 0 bits of r − 1 is still equal, every bit of the run must be 0. So the bits
-/// encode a value of at most r − 1: the decomposition is the canonical one and unique.
+/// a prover choose the bits of a published value. After the layout above, `below_r` therefore compares
+/// the bits with those of r − 1 (below_modulus.hpp): the decomposition is the canonical one and unique.
 ///
-/// Allocates 860 variables in the order bits (254), chain (253), lookup results (254), prefix_equal (99)
-/// and adds 914 constraints: the packing with booleanity (255), the lookups in bit order (254), the chain
-/// from the top down (253), then the comparison with r − 1 from the top down (152: one product per 1 bit
-/// of r − 1 below the top, one per run of 0 bits). The first 761 variables and 762 constraints do not
-/// depend on the comparison. These counts and orders are part of the circuit and so of its keys.
+/// Allocates 860 variables in the order bits (254), chain (253), lookup results (254), the comparison's
+/// prefix_equal (99) and adds 914 constraints: the packing with booleanity (255), the lookups in bit order
+/// (254), the chain from the top down (253), then the comparison with r − 1 (152). The first 761
+/// variables and 762 constraints do not depend on the comparison. These counts and orders are part of the
+/// circuit and so of its keys.
 class field2bits_strict : public libsnark::gadget<FieldT> {
   public:
     VariableArrayT bits;
     libsnark::packing_gadget<FieldT> packer;
     VariableArrayT chain;
     std::vector<lookup_1bit_gadget> lookups;
-    VariableArrayT prefix_equal;
+    below_modulus_gadget below_r;
 
     field2bits_strict(ProtoboardT& pb, VariableT in_field, const std::string& annotation_prefix);
 
@@ -45,10 +43,6 @@ class field2bits_strict : public libsnark::gadget<FieldT> {
     void generate_r1cs_witness();
 
     const VariableArrayT& result() const { return bits; }
-
-  private:
-    void generate_below_r_constraints();
-    void generate_below_r_witness();
 };
 
 }  // namespace ethsnarks

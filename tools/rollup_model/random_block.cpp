@@ -24,7 +24,10 @@ class Random {
     // Uniform enough in [0, n) for test data; n > 0.
     uint64_t below(uint64_t n) { return engine_() % n; }
 
-    Amount below_amount(Amount n) { return ((Amount{engine_()} << 64) | engine_()) % n; }
+    Amount below_amount(Amount n) {
+        const Amount high = engine_();  // drawn first: the operands of | have no fixed order
+        return ((high << 64) | engine_()) % n;
+    }
 
     bool one_in(uint64_t n) { return below(n) == 0; }
 

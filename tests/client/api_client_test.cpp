@@ -15,19 +15,19 @@
 #include "prover/api_records.hpp"
 #include "prover/api_result.hpp"
 #include "tests/client/client_test_support.hpp"
-#include "tests/client/fake_node.hpp"
+#include "tests/common/fake_node.hpp"
 #include "tests/utils/log_capture.hpp"
 
 namespace {
 
-using client_test::FakeNode;
 using client_test::ids_of;
 using client_test::job_entry;
 using client_test::kMustHappen;
-using client_test::NodeReply;
-using client_test::NodeRequest;
-using client_test::RefusingPort;
 using nlohmann::json;
+using node_test::FakeNode;
+using node_test::NodeReply;
+using node_test::NodeRequest;
+using node_test::RefusingPort;
 using pelm::ApiClient;
 using pelm::Err;
 using pelm::ProverJob;

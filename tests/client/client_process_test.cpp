@@ -21,22 +21,22 @@
 #include "kestro/utils/thread.hpp"
 #include "prover/client/client.hpp"
 #include "tests/client/client_test_support.hpp"
-#include "tests/client/fake_node.hpp"
+#include "tests/common/fake_node.hpp"
 #include "tests/utils/log_capture.hpp"
 
 namespace {
 
 using client_test::ChildReport;
-using client_test::FakeNode;
 using client_test::GateScope;
 using client_test::job_entry;
 using client_test::kEngineMayTake;
 using client_test::kMustHappen;
 using client_test::kMustNotHappen;
-using client_test::NodeReply;
-using client_test::NodeRequest;
 using client_test::tagged_witness;
 using nlohmann::json;
+using node_test::FakeNode;
+using node_test::NodeReply;
+using node_test::NodeRequest;
 using ::testing::ExitedWithCode;
 
 bool contains(const std::string& text, const std::string& part) {

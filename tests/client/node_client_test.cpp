@@ -27,23 +27,23 @@
 #include "prover/proof_verification.hpp"
 #include "prover/task_pool.hpp"
 #include "tests/client/client_test_support.hpp"
-#include "tests/client/fake_node.hpp"
+#include "tests/common/fake_node.hpp"
 #include "tests/utils/log_capture.hpp"
 
 namespace {
 
-using client_test::FakeNode;
 using client_test::GateScope;
 using client_test::ids_of;
 using client_test::job_entry;
 using client_test::kEngineMayTake;
 using client_test::kMustHappen;
 using client_test::kMustNotHappen;
-using client_test::NodeReply;
-using client_test::NodeRequest;
-using client_test::RefusingPort;
 using client_test::tagged_witness;
 using nlohmann::json;
+using node_test::FakeNode;
+using node_test::NodeReply;
+using node_test::NodeRequest;
+using node_test::RefusingPort;
 using pelm::ApiClient;
 using pelm::ProverJob;
 using ::testing::ElementsAre;

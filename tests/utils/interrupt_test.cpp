@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -8,10 +11,12 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "death_test_output.hpp"
 #include "kestro/utils/interrupt.hpp"
+#include "kestro/utils/stop_signal_watcher.hpp"
 #include "kestro/utils/thread.hpp"
 
 namespace {
@@ -190,36 +195,45 @@ bool wait_for_text(const std::string& path, const std::string& text, int count) 
     return false;
 }
 
-TEST_F(StopDeathTest, SigintStopsInterruptibleThreadsQuietly) {
+// The first of the two signals starts the stop, the second only writes the WARNING line; each order of
+// SIGINT and SIGTERM. Sent to the process, as a terminal or a service manager does, not to a thread.
+class StopSignalDeathTest : public StopDeathTest,
+                            public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(StopSignalDeathTest, FirstSignalStopsThreadsQuietlySecondWarns) {
+    const auto [first, second] = GetParam();
     EXPECT_EXIT(
         {
             kestro_test::report_to_stderr();
             const std::string log_path =
-                ::testing::TempDir() + "kestro_sigint_" + std::to_string(getpid()) + ".log";
+                ::testing::TempDir() + "kestro_signals_" + std::to_string(getpid()) + ".log";
             std::ofstream log_file(log_path);
             kestro::utils::opt_log_stream = &log_file;
-            kestro::utils::install_sigint_handler();
-            kestro::utils::install_sigint_handler();
             std::atomic<int> handler_runs{0};
-            kestro::utils::register_exit_handler([&]() { ++handler_runs; });
+            bool warned = false;
             {
-                kestro::utils::AutoJoinThread worker(kestro::utils::interruptible_thread([]() {
-                    while (true) {
-                        InterruptTimer::Global().wait_for_event(0, nullptr);
-                    }
-                }));
-                kestro::utils::AutoJoinThread polling(kestro::utils::interruptible_thread([]() {
-                    while (true) {
-                        kestro::utils::interrupt_point();
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    }
-                }));
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                std::raise(SIGINT);
+                const kestro::utils::StopSignalWatcher watcher;
+                kestro::utils::register_exit_handler([&]() { ++handler_runs; });
+                {
+                    kestro::utils::AutoJoinThread worker(kestro::utils::interruptible_thread([]() {
+                        while (true) {
+                            InterruptTimer::Global().wait_for_event(0, nullptr);
+                        }
+                    }));
+                    kestro::utils::AutoJoinThread polling(kestro::utils::interruptible_thread([]() {
+                        while (true) {
+                            kestro::utils::interrupt_point();
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                    }));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                    kill(getpid(), first);
+                }
+                kill(getpid(), second);
+                warned = wait_for_text(log_path, "WARNING thread exiting, wait for sometime please ...", 1);
             }
-            std::raise(SIGINT);
-            const bool warned =
-                wait_for_text(log_path, "WARNING thread exiting, wait for sometime please ...", 1);
+            // The watcher is gone and the signals stay blocked: this one ends nothing.
+            kill(getpid(), SIGINT);
             log_file.flush();
             std::ifstream in(log_path);
             std::cerr << in.rdbuf() << "handlers " << handler_runs.load() << " warned " << warned << "\n";
@@ -229,6 +243,20 @@ TEST_F(StopDeathTest, SigintStopsInterruptibleThreadsQuietly) {
         ::testing::ExitedWithCode(0),
         ::testing::StrEq("INFO thread safe exit ...\nWARNING thread exiting, wait for sometime please ...\n"
                          "handlers 1 warned 1\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, StopSignalDeathTest,
+                         ::testing::Values(std::make_pair(SIGINT, SIGTERM), std::make_pair(SIGTERM, SIGINT)));
+
+TEST_F(StopDeathTest, WatcherEndsWithoutAStopWhenNoSignalCame) {
+    EXPECT_EXIT(
+        {
+            kestro_test::report_to_stderr();
+            { const kestro::utils::StopSignalWatcher watcher; }
+            std::cerr << "interrupted " << kestro::utils::is_interrupted() << "\n";
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), ::testing::StrEq("interrupted 0\n"));
 }
 
 }  // namespace

@@ -1,12 +1,6 @@
 #include "kestro/utils/interrupt.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
 #include <thread>
 
 #include "kestro/utils/log.hpp"
@@ -22,31 +16,6 @@ std::vector<std::function<void()>> exit_handlers;
 
 // Each thread's own event for waits without an event of their own.
 thread_local KSEvent ks_event;
-
-// Write end of the SIGINT pipe; -1 until install_sigint_handler ran.
-int sigint_pipe_write = -1;
-
-extern "C" void on_sigint(int) {
-    const int saved_errno = errno;
-    const char byte = 1;
-    // A full pipe only loses a SIGINT that could add nothing but another warning line.
-    [[maybe_unused]] const ssize_t written = write(sigint_pipe_write, &byte, 1);
-    errno = saved_errno;
-}
-
-void watch_sigint(int read_fd) {
-    char byte = 0;
-    while (true) {
-        const ssize_t got = read(read_fd, &byte, 1);
-        if (got == 1) {
-            safe_exit(SIGINT);
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return;
-        }
-    }
-}
 
 }  // namespace
 
@@ -80,29 +49,6 @@ void safe_exit(int /*signal*/) {
         std::thread runner(handler);
         runner.join();
     }
-}
-
-void install_sigint_handler() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            throw std::runtime_error(std::string("SIGINT pipe: ") + std::strerror(errno));
-        }
-        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-        fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
-        sigint_pipe_write = fds[1];
-        // The watcher lives as long as the process; it blocks in read and holds no resources to release.
-        std::thread(watch_sigint, fds[0]).detach();
-        struct sigaction action {};
-        action.sa_handler = on_sigint;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        if (sigaction(SIGINT, &action, nullptr) != 0) {
-            throw std::runtime_error(std::string("SIGINT handler: ") + std::strerror(errno));
-        }
-    });
 }
 
 bool KSEvent::wait(std::unique_lock<std::mutex>& lock, unsigned long ms) {

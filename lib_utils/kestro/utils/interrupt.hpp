@@ -33,14 +33,9 @@ void register_exit_handler(std::function<void()> handler);
 // The stop procedure. The first call sets the interrupt flag, logs INFO "thread safe exit ..." and
 // runs the exit handlers registered so far, in order, each on a thread of its own that is joined
 // before the next starts. Later calls only log WARNING "thread exiting, wait for sometime please ...".
-// It never ends the process. `signal` is not used. Must not be called from a signal handler: use
-// install_sigint_handler.
+// It never ends the process. `signal` is not used. Must not be called from a signal handler: signals
+// reach it through StopSignalWatcher.
 void safe_exit(int signal);
-
-// Makes every SIGINT the process receives run safe_exit. The signal handler only writes one byte to a
-// pipe (async-signal-safe); a watcher thread reads it and calls safe_exit. Idempotent. Throws
-// std::runtime_error when the pipe, the thread or the handler cannot be set up.
-void install_sigint_handler();
 
 // An event for interruptible waits: a flag (true = signalled) and its condition variable. The flag is
 // tested and set only under the process-wide timer's mutex, so a signal given before a wait begins is

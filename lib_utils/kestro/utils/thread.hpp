@@ -47,6 +47,9 @@ class AutoJoinThread {
     AutoJoinThread& operator=(const AutoJoinThread&) = delete;
     ~AutoJoinThread();
 
+    // The held thread, for register_thread.
+    std::thread& thread() { return thread_; }
+
   private:
     std::thread thread_;
 };

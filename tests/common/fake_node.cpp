@@ -1,4 +1,4 @@
-#include "tests/client/fake_node.hpp"
+#include "tests/common/fake_node.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace client_test {
+namespace node_test {
 
 namespace {
 
@@ -230,4 +230,4 @@ std::string RefusingPort::url() const {
     return "http://127.0.0.1:" + std::to_string(port_);
 }
 
-}  // namespace client_test
+}  // namespace node_test

@@ -1,5 +1,5 @@
-#ifndef TESTS_CLIENT_FAKE_NODE_HPP_
-#define TESTS_CLIENT_FAKE_NODE_HPP_
+#ifndef TESTS_COMMON_FAKE_NODE_HPP_
+#define TESTS_COMMON_FAKE_NODE_HPP_
 
 #include <chrono>
 #include <condition_variable>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace client_test {
+namespace node_test {
 
 // One request as it reached the node: every byte read (request line, headers, body), and the path and
 // body taken from them.
@@ -104,6 +104,6 @@ class RefusingPort {
     int port_ = 0;
 };
 
-}  // namespace client_test
+}  // namespace node_test
 
-#endif  // TESTS_CLIENT_FAKE_NODE_HPP_
+#endif  // TESTS_COMMON_FAKE_NODE_HPP_

@@ -18,8 +18,8 @@ namespace program_test {
 
 namespace {
 
-// NAME=value texts of the test's environment with `overrides` replacing or adding entries.
-std::vector<std::string> child_environment(const std::map<std::string, std::string>& overrides) {
+// NAME=value texts of the test's environment with the changes of `overrides`.
+std::vector<std::string> child_environment(const ChildProcess::Environment& overrides) {
     std::map<std::string, std::string> entries;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -29,7 +29,11 @@ std::vector<std::string> child_environment(const std::map<std::string, std::stri
         }
     }
     for (const auto& [name, value] : overrides) {
-        entries[name] = value;
+        if (value) {
+            entries[name] = *value;
+        } else {
+            entries.erase(name);
+        }
     }
     std::vector<std::string> texts;
     for (const auto& [name, value] : entries) {
@@ -64,8 +68,7 @@ struct SpawnSetup {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& output_path,
-                           const std::map<std::string, std::string>& environment)
+                           const std::string& output_path, const Environment& environment)
     : output_path_(output_path) {
     std::vector<std::string> argv_texts{program};
     argv_texts.insert(argv_texts.end(), args.begin(), args.end());

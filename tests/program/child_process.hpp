@@ -16,11 +16,14 @@ namespace program_test {
 // whatever the test process has set, as when an operator starts it from a shell.
 class ChildProcess {
   public:
+    // Variables set (a value) or removed (nothing) on top of the test's environment.
+    using Environment = std::map<std::string, std::optional<std::string>>;
+
     // Starts `program` with the arguments `args` (after the program name) and the test's environment
-    // with `environment` set on top, writing its output to `output_path`. Throws std::runtime_error
-    // when it cannot be started.
+    // changed by `environment`, writing its output to `output_path`. Throws std::runtime_error when it
+    // cannot be started.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& output_path, const std::map<std::string, std::string>& environment = {});
+                 const std::string& output_path, const Environment& environment = {});
     // Kills a child that is still running and reaps it.
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

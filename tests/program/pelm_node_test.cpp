@@ -95,7 +95,7 @@ class PelmNode : public ::testing::Test {
 
     // Starts `program` with `args`, log lines without colour or time, output to a new file.
     std::unique_ptr<ChildProcess> start(const char* program, std::vector<std::string> args,
-                                        const std::map<std::string, std::string>& environment = {}) {
+                                        const ChildProcess::Environment& environment = {}) {
         args.insert(args.end(), {"--log-color", "false", "--log-time", "false"});
         return std::make_unique<ChildProcess>(program, args,
                                               path("output" + std::to_string(runs_++) + ".txt"), environment);
@@ -135,7 +135,7 @@ TEST_F(PelmNode, RunsEndingByThemselves) {
     struct Case {
         const char* what;
         std::vector<std::string> args;
-        std::map<std::string, std::string> environment;
+        ChildProcess::Environment environment;
         int status;
         std::vector<std::string> lines;
     };
@@ -178,6 +178,26 @@ TEST_F(PelmNode, RunsEndingByThemselves) {
         }
     }
     EXPECT_EQ(node.count("/get_jobs"), 0U);
+}
+
+// Idle OpenMP threads wait passively unless the operator chose a policy: the OpenMP runtime, which
+// reads the policy once when it is loaded, shows what it runs with (a spin count of 0 is passive waiting).
+TEST_F(PelmNode, OpenMPWaitsPassivelyUnlessTheOperatorChoseAPolicy) {
+    const auto last_spin_count = [](const std::string& output) {
+        const auto at = output.rfind("GOMP_SPINCOUNT = '");
+        return at == std::string::npos ? std::string("none")
+                                       : output.substr(at + 18, output.find('\'', at + 18) - at - 18);
+    };
+    const auto unset =
+        start(kRealProgram, {}, {{"OMP_WAIT_POLICY", std::nullopt}, {"OMP_DISPLAY_ENV", "verbose"}});
+    EXPECT_EQ(unset->wait_exit(kQuickRun), 0);
+    EXPECT_EQ(last_spin_count(unset->output()), "0") << unset->output();
+
+    const auto active =
+        start(kRealProgram, {}, {{"OMP_WAIT_POLICY", "active"}, {"OMP_DISPLAY_ENV", "verbose"}});
+    EXPECT_EQ(active->wait_exit(kQuickRun), 0);
+    EXPECT_NE(last_spin_count(active->output()), "0") << active->output();
+    EXPECT_NE(last_spin_count(active->output()), "none") << active->output();
 }
 
 // SIGINT from a terminal, SIGTERM from a service manager: an orderly stop of the node client polling a

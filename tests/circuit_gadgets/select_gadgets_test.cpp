@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,7 +54,8 @@ TEST(Int2IndexArrayExpanderGadget, SetsTheBitOfTheValueAndRequiresExactlyOne) {
         }
         EXPECT_TRUE(board.satisfied()) << v;
     }
-    EXPECT_TRUE(board.freeVariables(first).empty());
+    // Only the inverse helper of the equality that holds (0 × M = 0) is left free.
+    EXPECT_EQ(board.freeVariables(first), std::vector<uint32_t>{expander.equals[4].isNonZero.M.index});
 
     // Outside 0 to 4 no bit is set and only the final requirement breaks.
     for (const long v : {5L, 255L, -1L}) {
@@ -72,7 +74,7 @@ TEST(Int2IndexArrayExpanderGadget, MoreBitsThanSmallConstantsIsAProgrammingError
     const uint32_t next = c.board.next();
     EXPECT_NE(reportOf<std::logic_error>([&] {
                   pelm::Int2IndexArrayExpanderGadget(c.board.pb, c.constants, value, 12, "");
-              }).find("FATAL Check Failed: [maxBits <= constants.values.size()]\n\t12 vs. 11, "),
+              }).find("FATAL Check Failed: [maxBits <= constants.values.size()]\n\t12 vs. 11,"),
               std::string::npos);
     EXPECT_EQ(c.board.next(), next);
     pelm::Int2IndexArrayExpanderGadget widest(c.board.pb, c.constants, value, 11, "");
@@ -144,8 +146,12 @@ TEST(ArraySelectGadget, KeepsTheArrayOfTheSetBitAndRequiresBits) {
     EXPECT_TRUE(board.freeVariables(first).empty());
     EXPECT_EQ(run({0, 0, 0}), std::vector<FieldT>(4, F(0)));
     EXPECT_TRUE(board.satisfied());
+    // A selector value of 2 breaks its booleanity, and the selections of its array, which keep the else
+    // branch.
     run({0, 2, 0});
-    EXPECT_EQ(board.unsatisfied(), std::vector<size_t>{constraintsBefore + 5});
+    EXPECT_EQ(board.unsatisfied(),
+              (std::vector<size_t>{constraintsBefore + 5, constraintsBefore + 6, constraintsBefore + 7,
+                                   constraintsBefore + 8, constraintsBefore + 9}));
 }
 
 TEST(SelectGadgets, ListsThatDoNotMatchTheSelectorAreProgrammingErrors) {
@@ -155,11 +161,11 @@ TEST(SelectGadgets, ListsThatDoNotMatchTheSelectorAreProgrammingErrors) {
     const VariableT v = board.input(F(1));
     EXPECT_NE(reportOf<std::logic_error>([&] {
                   pelm::SelectGadget(board.pb, c.constants, selector, {v, v, v}, "");
-              }).find("FATAL Check Failed: [values.size() == selector.size()]\n\t3 vs. 2, "),
+              }).find("FATAL Check Failed: [values.size() == selector.size()]\n\t3 vs. 2,"),
               std::string::npos);
     EXPECT_NE(reportOf<std::logic_error>([&] {
                   pelm::ArraySelectGadget(board.pb, c.constants, selector, {board.inputs({1})}, "");
-              }).find("FATAL Check Failed: [values.size() == selector.size()]\n\t1 vs. 2, "),
+              }).find("FATAL Check Failed: [values.size() == selector.size()]\n\t1 vs. 2,"),
               std::string::npos);
     EXPECT_THROW(pelm::SelectGadget(board.pb, c.constants, {}, {}, ""), std::logic_error);
     EXPECT_THROW(pelm::ArraySelectGadget(board.pb, c.constants, selector,

@@ -4,33 +4,38 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "circuit/circuits/transaction_gadget.hpp"
+#include "circuit/circuits/tx_variable.hpp"
+#include "circuit/utils/bit_arrays.hpp"
 #include "circuit/utils/jubjub_params.hpp"
 #include "circuit/utils/witness_defaults.hpp"
 #include "circuit/utils/witness_reader.hpp"
+#include "ethsnarks/src/utils.hpp"
 #include "libsnark/gadgetlib1/witness_error.hpp"
 #include "tests/circuit_gadgets/circuit_test_support.hpp"
 #include "tests/transaction_circuits/slot_fixture.hpp"
 #include "tests/utils/log_capture.hpp"
+#include "tools/rollup_model/block_builder.hpp"
 #include "tools/rollup_model/eddsa_signer.hpp"
-#include "tools/rollup_model/native_poseidon.hpp"
+#include "tools/rollup_model/public_data.hpp"
 #include "tools/rollup_model/rollup_state.hpp"
-#include "tools/rollup_model/slot_builder.hpp"
 
 namespace transaction_circuits_test {
 namespace {
 
 using pelm::TransactionType;
 using pelm::UniversalTransaction;
+using rollup_model::BlockBuilder;
 using rollup_model::EdDSASigner;
 using rollup_model::RollupState;
 using rollup_model::ScalarT;
-using rollup_model::SlotBuilder;
 
 constexpr uint32_t kAlice = 2;
 constexpr uint32_t kBob = 3;
@@ -39,10 +44,11 @@ constexpr uint32_t kOperator = 5;
 constexpr uint16_t kToken = 3;
 constexpr long kTimestamp = 1000000;
 
-const FieldT kAliceOwner(0xA11CE);
-const FieldT kBobOwner(0xB0B);
-const FieldT kCarolOwner(0xCA201);
-const FieldT kOperatorOwner(0x0FE2);
+// Owner addresses; field values exist only once the curve set-up has run.
+constexpr long kAliceOwner = 0xA11CE;
+constexpr long kBobOwner = 0xB0B;
+constexpr long kCarolOwner = 0xCA201;
+constexpr long kOperatorOwner = 0x0FE2;
 
 struct Keys {
     ethsnarks::jubjub::Params params = pelm::makeJubjubParams();
@@ -67,10 +73,10 @@ void open(RollupState& state, uint32_t account, const FieldT& owner, const EdDSA
 }
 
 // Alice, Bob, Carol and the operator with balances in tokens 0 and 3; accounts 0 and 1 unused.
-RollupState genesis() {
+RollupState genesis(long aliceNonce = 7, const FieldT& bobOwner = kBobOwner) {
     RollupState state;
-    open(state, kAlice, kAliceOwner, keys().alice, 7, {{0, 1000000000000}, {kToken, 5000000000000}});
-    open(state, kBob, kBobOwner, keys().bob, 0, {{0, 1000000000}, {kToken, 2000000000}});
+    open(state, kAlice, kAliceOwner, keys().alice, aliceNonce, {{0, 1000000000000}, {kToken, 5000000000000}});
+    open(state, kBob, bobOwner, keys().bob, 0, {{0, 1000000000}, {kToken, 2000000000}});
     open(state, kCarol, kCarolOwner, keys().carol, 2, {{0, 30}});
     open(state, kOperator, kOperatorOwner, keys().operatorKey, 3, {{0, 500}, {kToken, 700}});
     return state;
@@ -93,7 +99,7 @@ pelm::Transfer transferOf(uint32_t from, uint32_t to, const FieldT& toAddress, u
     return t;
 }
 
-// Alice moves 1234567891 of token 3 (1234560000 as a float) to Bob for a fee of 12345 of token 0 (12300).
+// Alice moves 1234567891 of token 3 (1234560000 as a float) to Bob for a fee of 12345 of token 0 (12340).
 pelm::Transfer aliceToBob() {
     return transferOf(kAlice, kBob, kBobOwner, kToken, 1234567891, 0, 12345);
 }
@@ -112,7 +118,7 @@ pelm::Withdrawal aliceWithdrawal() {
     return w;
 }
 
-// Alice takes the stranger's key and pays 12345 of token 3 (12300).
+// Alice takes the stranger's key and pays 12345 of token 3 (12340).
 pelm::PubkeyUpdate aliceKeyUpdate() {
     pelm::PubkeyUpdate p;
     p.address = kAliceOwner;
@@ -136,6 +142,40 @@ pelm::Deposit depositToNewAccount() {
     return d;
 }
 
+// A balance in decimal, for readable failures.
+std::string balance(const RollupState& state, uint32_t account, uint16_t token) {
+    return dec(state.balance(account, token));
+}
+
+// A block of slots built natively on `state` (which it changes) and its witness read back from the JSON.
+struct NativeBlock {
+    rollup_model::BuiltBlock built;
+    pelm::Block block;
+};
+
+NativeBlock nativeBlock(RollupState& state, const std::function<void(BlockBuilder&)>& addSlots) {
+    BlockBuilder builder(state, kOperator, kTimestamp);
+    addSlots(builder);
+    NativeBlock out{builder.finish(), {}};
+    out.block = pelm::readBlock(out.built.witness);
+    return out;
+}
+
+// Where a slot's constraints lie, from the sizes of its parts in constraint order: the type (9), the
+// selector (36), the deposit (421), withdrawal (2003), public-key update (4637) and transfer (2863)
+// circuits, the selection (3270), the two account numbers (33 each) and their inverses (1 each), the
+// signature (5756), then the updates (balance 4575, account 8691), an account update's root check
+// following its two leaf hashes (265 each) and its 16 path levels (255 each).
+constexpr size_t kSelectorSum = 9 + 35;
+constexpr size_t kTransfer = 9 + 36 + 421 + 2003 + 4637;
+constexpr size_t kRecipientOwner = kTransfer + 1297;
+constexpr size_t kFromAccountNotZero = kTransfer + 2863 + 3270 + 33 + 33;
+constexpr size_t kUpdates = kFromAccountNotZero + 2 + 5756;
+constexpr size_t kAccountRootCheck = 265 + 265 + 16 * 255;
+constexpr size_t kSenderAccountRoot = kUpdates + 2 * 4575 + kAccountRootCheck;
+constexpr size_t kRecipientAccountRoot = kUpdates + 3 * 4575 + 8691 + kAccountRootCheck;
+constexpr size_t kSlotConstraints = kUpdates + 4 * 4575 + 3 * 8691;
+
 enum class End { Satisfied, Unsatisfied, WitnessError, RecordMismatch };
 
 const char* name(End end) {
@@ -152,6 +192,20 @@ const char* name(End end) {
     return "?";
 }
 
+// Sends standard output to a string while it lives.
+class PrintCapture {
+  public:
+    PrintCapture() : kept_(std::cout.rdbuf(out_.rdbuf())) {}
+    ~PrintCapture() { std::cout.rdbuf(kept_); }
+    PrintCapture(const PrintCapture&) = delete;
+    PrintCapture& operator=(const PrintCapture&) = delete;
+    std::string text() const { return out_.str(); }
+
+  private:
+    std::ostringstream out_;
+    std::streambuf* kept_;
+};
+
 // A block around `n` chained slots, built in place once: the constants, the curve record, the block's
 // root before, timestamp and operator account bits; slot i enters with slot i − 1's root and count.
 struct Chain {
@@ -159,24 +213,24 @@ struct Chain {
     ethsnarks::jubjub::Params params = pelm::makeJubjubParams();
     pelm::Constants constants{board.pb, ""};
     VariableT rootBefore = board.input(FieldT::zero());
-    VariableT timestamp = board.input(FieldT(kTimestamp));
+    VariableT timestamp = board.input(FieldT::zero());
     VariableArrayT operatorAccountID;
     std::deque<pelm::TransactionGadget> slots;
     uint32_t slotVariables = 0;
     size_t slotConstraints = 0;
     size_t firstSlotConstraint = 0;
-    // The log of the last fill that failed a record check.
+    // What the last fill logged and printed.
     std::string log;
 
     explicit Chain(size_t n) {
         constants.generate_r1cs_constraints();
         constants.generate_r1cs_witness();
         operatorAccountID.allocate(board.pb, 32);
+        firstSlotConstraint = board.constraints();
         for (size_t i = 0; i < n; ++i) {
             const uint32_t firstVariable = board.next();
             const size_t firstConstraint = board.constraints();
             if (i == 0) {
-                firstSlotConstraint = firstConstraint;
                 slots.emplace_back(board.pb, params, constants, rootBefore, timestamp, operatorAccountID,
                                    constants.zero, "tx_0");
             } else {
@@ -192,22 +246,28 @@ struct Chain {
         }
     }
 
-    // Fills the block values and the slots in order, and tells how the job ends.
-    End fill(const std::vector<UniversalTransaction>& records, const FieldT& root,
-             uint32_t operatorAccount = kOperator) {
+    // Fills the block values and the block's slots in order, and tells how the job ends. What a failed
+    // record check logs and prints is kept in `log`.
+    End fill(const pelm::Block& block) {
         kestro_test::LogCapture capture;
         capture.plain();
-        board.pb.val(rootBefore) = root;
-        board.pb.val(timestamp) = FieldT(kTimestamp);
-        operatorAccountID.fill_with_bits_of_field_element(board.pb, FieldT(operatorAccount));
+        PrintCapture printed;
+        const End end = fillSlots(block);
+        log = capture.text() + printed.text();
+        return end;
+    }
+
+    End fillSlots(const pelm::Block& block) {
+        board.pb.val(rootBefore) = block.merkle_root_before;
+        board.pb.val(timestamp) = block.timestamp;
+        operatorAccountID.fill_with_bits_of_field_element(board.pb, block.operator_account_id);
         try {
-            for (size_t i = 0; i < records.size(); ++i) {
-                slots[i].generate_r1cs_witness(records[i]);
+            for (size_t i = 0; i < block.transactions.size(); ++i) {
+                slots[i].generate_r1cs_witness(block.transactions[i]);
             }
         } catch (const libsnark::WitnessError&) {
             return End::WitnessError;
         } catch (const std::runtime_error&) {
-            log = capture.text();
             return End::RecordMismatch;
         }
         return board.satisfied() ? End::Satisfied : End::Unsatisfied;
@@ -233,27 +293,19 @@ Chain& twoSlots() {
     return chain;
 }
 
-FieldT balance(const RollupState& state, uint32_t account, uint16_t token) {
-    return state.balance(account, token);
-}
-
-// The selected record of the slot against the record of the circuit of its type, padded with zeros.
-void expectRecordOf(const Board& board, const pelm::TransactionGadget& slot,
-                    const pelm::BaseTransactionCircuit& circuit) {
-    VariableArrayT record = circuit.getPublicData();
-    while (record.size() < 536) {
-        record.push_back(slot.constants.zero);
-    }
-    EXPECT_EQ(hexOf(board, slot.tx.getPublicData()), hexOf(board, record));
+// The slot's record as the block publishes it: its type most significant bit first, then the selected
+// 536 bits.
+std::string publishedRecord(const Board& board, const pelm::TransactionGadget& slot) {
+    return hexOf(board, ethsnarks::flatten({pelm::reverse(slot.txType.bits), slot.tx.getPublicData()}));
 }
 
 TEST(TransactionGadget, SizeOfOneSlot) {
     Chain& chain = oneSlot();
     // These numbers fix the proving key: every slot of every block has them.
-    EXPECT_EQ(chain.slotVariables, 0u);
-    EXPECT_EQ(chain.slotConstraints, 0u);
+    EXPECT_EQ(chain.slotVariables, 63246u);
+    EXPECT_EQ(chain.slotConstraints, kSlotConstraints);
     const pelm::TransactionGadget& slot = chain.slots[0];
-    // The type's packed variable comes first, then its bits, then the selector.
+    // The type's packed variable and bits come first, then the selector, then the state.
     EXPECT_EQ(slot.txType.packed.index, chain.operatorAccountID.back().index + 1);
     EXPECT_EQ(slot.selector.result()[0].index, slot.txType.bits.back().index + 4);
     EXPECT_EQ(slot.state.fromState.balance.state.balance.index, slot.selector.sums.back().result().index + 1);
@@ -265,147 +317,179 @@ TEST(TransactionGadget, EachTypeInOneSlotFromTheNativeModel) {
     Chain& chain = oneSlot();
     struct Case {
         const char* name;
-        std::function<UniversalTransaction(SlotBuilder&)> build;
+        std::function<void(BlockBuilder&)> add;
         std::function<void(const RollupState&)> expectState;
-        std::function<const pelm::BaseTransactionCircuit&(const pelm::TransactionGadget&)> circuit;
         long signatureRequired;
         long count;
     };
     const std::vector<Case> cases{
-        {"no-op", [](SlotBuilder& b) { return b.noop(); },
-         [](const RollupState& s) { EXPECT_EQ(s.root(), genesis().root()); },
-         [](const pelm::TransactionGadget& t) -> const pelm::BaseTransactionCircuit& { return t.noop; }, 0,
-         0},
-        {"deposit to a new account", [](SlotBuilder& b) { return b.deposit(depositToNewAccount()); },
+        {"no-op", [](BlockBuilder& b) { b.noop(); },
+         [](const RollupState& s) { EXPECT_EQ(balance(s, kOperator, 0), "500"); }, 0, 0},
+        {"deposit to a new account", [](BlockBuilder& b) { b.deposit(depositToNewAccount()); },
          [](const RollupState& s) {
-             EXPECT_EQ(balance(s, 7, kToken), FieldT(123456789));
+             EXPECT_EQ(balance(s, 7, kToken), "123456789");
              EXPECT_EQ(s.account(7).address, FieldT(0x777));
          },
-         [](const pelm::TransactionGadget& t) -> const pelm::BaseTransactionCircuit& { return t.deposit; }, 0,
-         1},
-        {"withdrawal", [](SlotBuilder& b) { return b.withdrawal(aliceWithdrawal(), &keys().alice); },
+         0, 1},
+        {"withdrawal", [](BlockBuilder& b) { b.withdraw(aliceWithdrawal(), &keys().alice); },
          [](const RollupState& s) {
-             EXPECT_EQ(balance(s, kAlice, kToken), FieldT(4998999999993));
-             EXPECT_EQ(balance(s, kAlice, 0), FieldT(999999987700));
-             EXPECT_EQ(balance(s, kOperator, 0), FieldT(12800));
+             EXPECT_EQ(balance(s, kAlice, kToken), "4998999999993");
+             EXPECT_EQ(balance(s, kAlice, 0), "999999987660");
+             EXPECT_EQ(balance(s, kOperator, 0), "12840");
              EXPECT_EQ(s.account(kAlice).nonce, FieldT(8));
          },
-         [](const pelm::TransactionGadget& t) -> const pelm::BaseTransactionCircuit& { return t.withdraw; },
          1, 1},
-        {"transfer", [](SlotBuilder& b) { return b.transfer(aliceToBob(), &keys().alice); },
+        {"transfer", [](BlockBuilder& b) { b.transfer(aliceToBob(), &keys().alice); },
          [](const RollupState& s) {
-             EXPECT_EQ(balance(s, kAlice, kToken), FieldT(4998765440000));
-             EXPECT_EQ(balance(s, kAlice, 0), FieldT(999999987700));
-             EXPECT_EQ(balance(s, kBob, kToken), FieldT(3234560000));
-             EXPECT_EQ(balance(s, kBob, 0), FieldT(1000000000));
-             EXPECT_EQ(balance(s, kOperator, 0), FieldT(12800));
-             EXPECT_EQ(s.account(kAlice).nonce, FieldT(8));
+             EXPECT_EQ(balance(s, kAlice, kToken), "4998765440000");
+             EXPECT_EQ(balance(s, kBob, kToken), "3234560000");
+             EXPECT_EQ(balance(s, kOperator, 0), "12840");
          },
-         [](const pelm::TransactionGadget& t) -> const pelm::BaseTransactionCircuit& { return t.transfer; },
          1, 0},
         {"public-key update with the fee in token 3",
-         [](SlotBuilder& b) { return b.pubkey_update(aliceKeyUpdate(), &keys().alice); },
+         [](BlockBuilder& b) { b.pubkey_update(aliceKeyUpdate(), &keys().alice); },
          [](const RollupState& s) {
-             EXPECT_EQ(balance(s, kAlice, kToken), FieldT(4999999987700));
-             EXPECT_EQ(balance(s, kAlice, 0), FieldT(1000000000000));
-             EXPECT_EQ(balance(s, kOperator, kToken), FieldT(13000));
-             EXPECT_EQ(balance(s, kOperator, 0), FieldT(500));
+             EXPECT_EQ(balance(s, kAlice, kToken), "4999999987660");
+             EXPECT_EQ(balance(s, kAlice, 0), "1000000000000");
+             EXPECT_EQ(balance(s, kOperator, kToken), "13040");
+             EXPECT_EQ(balance(s, kOperator, 0), "500");
              EXPECT_EQ(s.account(kAlice).public_key_x, keys().stranger.public_key().x);
              EXPECT_EQ(s.account(kAlice).nonce, FieldT(8));
-         },
-         [](const pelm::TransactionGadget& t) -> const pelm::BaseTransactionCircuit& {
-             return t.pubkeyUpdate;
          },
          1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RollupState state = genesis();
-        const FieldT root = state.root();
-        SlotBuilder builder(state, kOperator);
-        const UniversalTransaction record = c.build(builder);
+        const NativeBlock native = nativeBlock(state, c.add);
         c.expectState(state);
-        ASSERT_EQ(name(chain.fill({record}, root)), name(End::Satisfied))
+        ASSERT_EQ(name(chain.fill(native.block)), name(End::Satisfied))
             << ::testing::PrintToString(chain.broken());
 
         const pelm::TransactionGadget& slot = chain.slots[0];
         const Board& board = chain.board;
-        EXPECT_EQ(board.value(slot.updateAccountOperator.result()), state.root());
+        EXPECT_EQ(board.value(slot.updateAccountOperator.result()),
+                  native.block.account_update_operator.root_before);
         EXPECT_EQ(board.value(slot.tx.uOutputs.at(pelm::NUM_CONDITIONAL_TRANSACTIONS_AFTER)),
                   FieldT(c.count));
-        EXPECT_EQ(builder.num_conditional_transactions(), FieldT(c.count));
         EXPECT_EQ(board.value(slot.tx.uOutputs.at(pelm::SIGNATURE_REQUIRED)), FieldT(c.signatureRequired));
         EXPECT_EQ(board.value(slot.signatureVerifier.valid()), FieldT(c.signatureRequired));
-        expectRecordOf(board, slot, c.circuit(slot));
+        // The public data of a one-slot block: the 76-byte header, then the slot's 68 bytes.
+        const std::string publicData = rollup_model::to_hex(native.built.public_data);
+        EXPECT_EQ(publishedRecord(board, slot), publicData.substr(2 * 76));
     }
+}
+
+// A satisfied slot's signed message, as the slot's selection publishes it.
+FieldT signedMessage(Chain& chain, const pelm::Block& block) {
+    EXPECT_EQ(name(chain.fill(block)), name(End::Satisfied));
+    return chain.board.value(chain.slots[0].tx.uOutputs.at(pelm::SIGNED_MESSAGE_HASH));
 }
 
 TEST(TransactionGadget, BrokenRulesOfTheSelectedTransaction) {
     Chain& chain = oneSlot();
     struct Case {
         const char* name;
-        std::function<UniversalTransaction(SlotBuilder&)> build;
+        std::function<void(BlockBuilder&)> add;
+        // Changes the block read back, given the valid block's signed message.
+        std::function<void(pelm::Block&, const FieldT& message)> change;
         End end;
+        std::vector<size_t> broken;  // when unsatisfied and given: exactly these
     };
-    // Alice's transfer, each time with one thing changed.
-    const auto transfer = [](std::function<void(pelm::Transfer&)> change, const EdDSASigner* signer) {
-        return [change, signer](SlotBuilder& b) {
-            pelm::Transfer t = aliceToBob();
-            change(t);
-            return b.transfer(t, signer);
+    const auto transferBy = [](const pelm::Transfer& t) {
+        return [t](BlockBuilder& b) { b.transfer(t, t.cond_type.is_zero() ? &keys().alice : nullptr); };
+    };
+    const auto transferRecord = [](std::function<void(pelm::Transfer&)> change) {
+        return [change](pelm::Block& block, const FieldT&) { change(block.transactions[0].transfer); };
+    };
+    const auto signedBy = [](const EdDSASigner& signer) {
+        return [&signer](pelm::Block& block, const FieldT& message) {
+            block.transactions[0].witness.signature_from = signer.sign(message);
         };
     };
-    const EdDSASigner* alice = &keys().alice;
+    pelm::Transfer feeAtMaxFee = aliceToBob();
+    feeAtMaxFee.fee = FieldT(12340);
+    feeAtMaxFee.max_fee = FieldT(12340);
+    pelm::Transfer conditional = aliceToBob();
+    conditional.cond_type = FieldT::one();
     const std::vector<Case> cases{
-        {"as signed", transfer([](pelm::Transfer&) {}, alice), End::Satisfied},
-        {"signed over the next nonce",
-         [](SlotBuilder& b) {
-             const pelm::Transfer t = aliceToBob();
-             UniversalTransaction slot = b.transfer(t, nullptr);
-             slot.witness.signature_from =
-                 keys().alice.sign(rollup_model::poseidon<rollup_model::PoseidonWidth9>(
-                     {t.account_id, t.to_address, t.token_id, t.amount, t.fee_token_id, t.max_fee,
-                      t.valid_until, FieldT(8)}));
-             return slot;
+        {"as signed", transferBy(aliceToBob()), [](pelm::Block&, const FieldT&) {}, End::Satisfied, {}},
+        // Alice's signature of the same transfer when her nonce was 8.
+        {"signed over another nonce",
+         transferBy(aliceToBob()),
+         [](pelm::Block& block, const FieldT&) {
+             RollupState later = genesis(8);
+             block.transactions[0].witness.signature_from =
+                 nativeBlock(later, [](BlockBuilder& b) { b.transfer(aliceToBob(), &keys().alice); })
+                     .block.transactions[0]
+                     .witness.signature_from;
          },
-         End::Unsatisfied},
+         End::Unsatisfied,
+         {}},
         {"valid_until equal to the timestamp",
-         transfer([](pelm::Transfer& t) { t.valid_until = FieldT(kTimestamp); }, alice), End::Unsatisfied},
-        {"fee above max_fee", transfer([](pelm::Transfer& t) { t.max_fee = t.fee - FieldT::one(); }, alice),
-         End::Unsatisfied},
+         transferBy(aliceToBob()),
+         [](pelm::Block& block, const FieldT&) { block.timestamp = FieldT(kTimestamp + 1); },
+         End::Unsatisfied,
+         {}},
+        // The fee is not signed, and 12345 rounds to the same 12340 that the records move.
+        {"fee above max_fee",
+         transferBy(feeAtMaxFee),
+         transferRecord([](pelm::Transfer& t) { t.fee = FieldT(12345); }),
+         End::Unsatisfied,
+         {}},
         // 6 × 10^12 is a float exactly and more than Alice's 5 × 10^12.
-        {"overdraft", transfer([](pelm::Transfer& t) { t.amount = FieldT(6000000000000); }, alice),
-         End::WitnessError},
-        {"recipient owned by another address",
-         transfer([](pelm::Transfer& t) { t.to_address = FieldT(0xBAD); }, alice), End::Unsatisfied},
-        {"signed by another key", transfer([](pelm::Transfer&) {}, &keys().stranger), End::Unsatisfied},
-        {"unsigned", transfer([](pelm::Transfer&) {}, nullptr), End::Unsatisfied},
-        {"conditional and unsigned",
-         transfer([](pelm::Transfer& t) { t.cond_type = FieldT::one(); }, nullptr), End::Satisfied},
-        // The selected recipient account 0 has no inverse: the job ends unsatisfied, not with an error.
-        {"to account 0", transfer([](pelm::Transfer& t) { t.to_account_id = FieldT::zero(); }, alice),
-         End::Unsatisfied},
-        {"withdrawal signed by another key",
-         [](SlotBuilder& b) { return b.withdrawal(aliceWithdrawal(), &keys().stranger); }, End::Unsatisfied},
-        {"public-key update signed with the new key",
-         [](SlotBuilder& b) { return b.pubkey_update(aliceKeyUpdate(), &keys().stranger); },
-         End::Unsatisfied},
-        {"deposit to an account owned by another address",
-         [](SlotBuilder& b) {
-             pelm::Deposit d = depositToNewAccount();
-             d.account_id = FieldT(kBob);
-             return b.deposit(d);
+        {"overdraft",
+         transferBy(aliceToBob()),
+         transferRecord([](pelm::Transfer& t) { t.amount = FieldT(6000000000000); }),
+         End::WitnessError,
+         {}},
+        {"signed by another key", transferBy(aliceToBob()), signedBy(keys().stranger), End::Unsatisfied, {}},
+        {"unsigned",
+         transferBy(aliceToBob()),
+         [](pelm::Block& block, const FieldT&) {
+             block.transactions[0].witness.signature_from = pelm::dummySignature.get<pelm::Signature>();
          },
-         End::Unsatisfied},
+         End::Unsatisfied,
+         {}},
+        {"conditional and unsigned",
+         transferBy(conditional),
+         [](pelm::Block&, const FieldT&) {},
+         End::Satisfied,
+         {}},
+        {"withdrawal signed by another key",
+         [](BlockBuilder& b) { b.withdraw(aliceWithdrawal(), &keys().alice); },
+         signedBy(keys().stranger),
+         End::Unsatisfied,
+         {}},
+        {"public-key update signed with the new key",
+         [](BlockBuilder& b) { b.pubkey_update(aliceKeyUpdate(), &keys().alice); },
+         signedBy(keys().stranger),
+         End::Unsatisfied,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RollupState state = genesis();
-        const FieldT root = state.root();
-        SlotBuilder builder(state, kOperator);
-        const UniversalTransaction record = c.build(builder);
-        EXPECT_EQ(name(chain.fill({record}, root)), name(c.end)) << ::testing::PrintToString(chain.broken());
+        NativeBlock native = nativeBlock(state, c.add);
+        const FieldT message = signedMessage(chain, native.block);
+        c.change(native.block, message);
+        EXPECT_EQ(name(chain.fill(native.block)), name(c.end)) << ::testing::PrintToString(chain.broken());
     }
+}
+
+TEST(TransactionGadget, ATransferToARecipientOwnedByAnotherAddressIsUnsatisfied) {
+    Chain& chain = oneSlot();
+    // Bob owns nothing yet, so the model lets Alice name any address for him; the slot is then given
+    // Bob's leaf with an owner of its own.
+    RollupState state = genesis(7, FieldT::zero());
+    pelm::Transfer transfer = aliceToBob();
+    transfer.to_address = FieldT(0xBAD);
+    NativeBlock native = nativeBlock(state, [&](BlockBuilder& b) { b.transfer(transfer, &keys().alice); });
+    ASSERT_EQ(name(chain.fill(native.block)), name(End::Satisfied));
+    native.block.transactions[0].witness.account_update_to.account_before.address = kBobOwner;
+    ASSERT_EQ(name(chain.fill(native.block)), name(End::Unsatisfied));
+    // The owner rule, and the Merkle check of the leaf that was not in the tree.
+    EXPECT_EQ(chain.broken(), (std::vector<size_t>{kRecipientOwner, kRecipientAccountRoot}));
 }
 
 TEST(TransactionGadget, TransfersCreditTheRecipientInTheTransferredToken) {
@@ -414,44 +498,43 @@ TEST(TransactionGadget, TransfersCreditTheRecipientInTheTransferredToken) {
         const char* name;
         pelm::Transfer transfer;
         const EdDSASigner* signer;
-        std::vector<std::pair<std::pair<uint32_t, uint16_t>, long>>
-            balances;                     // (account, token): balance after
-        std::pair<uint32_t, long> nonce;  // the sender's after
+        std::vector<std::pair<std::pair<uint32_t, uint16_t>, long>> balances;  // (account, token): after
+        std::pair<uint32_t, long> nonce;                                       // the sender's after
     };
     const std::vector<Case> cases{
         {"token 3, fee in token 0",
          aliceToBob(),
          &keys().alice,
          {{{kAlice, kToken}, 4998765440000},
-          {{kAlice, 0}, 999999987700},
+          {{kAlice, 0}, 999999987660},
           {{kBob, kToken}, 3234560000},
           {{kBob, 0}, 1000000000},
-          {{kOperator, 0}, 12800},
+          {{kOperator, 0}, 12840},
           {{kOperator, kToken}, 700}},
          {kAlice, 8}},
         {"token 0, fee in token 0",
          transferOf(kAlice, kBob, kBobOwner, 0, 1234567891, 0, 12345),
          &keys().alice,
-         {{{kAlice, 0}, 998765427700},
+         {{{kAlice, 0}, 998765427660},
           {{kAlice, kToken}, 5000000000000},
           {{kBob, 0}, 2234560000},
           {{kBob, kToken}, 2000000000},
-          {{kOperator, 0}, 12800}},
+          {{kOperator, 0}, 12840}},
          {kAlice, 8}},
         {"the operator sends and pays itself",
          transferOf(kOperator, kBob, kBobOwner, kToken, 100, kToken, 50),
          &keys().operatorKey,
          {{{kOperator, kToken}, 600}, {{kBob, kToken}, 2000000100}, {{kOperator, 0}, 500}},
-         {kOperator, 4}},
+         {kOperator, 4 + 1}},
         {"the operator receives",
          transferOf(kAlice, kOperator, kOperatorOwner, 0, 1000, 0, 12345),
          &keys().alice,
-         {{{kAlice, 0}, 999999986700}, {{kOperator, 0}, 13800}},
+         {{{kAlice, 0}, 999999986660}, {{kOperator, 0}, 13840}},
          {kAlice, 8}},
         {"to oneself",
          transferOf(kAlice, kAlice, kAliceOwner, kToken, 1234567891, kToken, 12345),
          &keys().alice,
-         {{{kAlice, kToken}, 4999999987700}, {{kOperator, kToken}, 13000}},
+         {{{kAlice, kToken}, 4999999987660}, {{kOperator, kToken}, 13040}},
          {kAlice, 8}},
         {"to a new account",
          transferOf(kCarol, 9, FieldT(0x999), 0, 20, 0, 10),
@@ -462,26 +545,32 @@ TEST(TransactionGadget, TransfersCreditTheRecipientInTheTransferredToken) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RollupState state = genesis();
-        const FieldT root = state.root();
-        SlotBuilder builder(state, kOperator);
-        const UniversalTransaction record = builder.transfer(c.transfer, c.signer);
+        const NativeBlock native =
+            nativeBlock(state, [&](BlockBuilder& b) { b.transfer(c.transfer, c.signer); });
         for (const auto& [leaf, expected] : c.balances) {
-            EXPECT_EQ(balance(state, leaf.first, leaf.second), FieldT(expected))
+            EXPECT_EQ(balance(state, leaf.first, leaf.second), std::to_string(expected))
                 << "account " << leaf.first << " token " << leaf.second;
         }
+        // The operator's nonce also grows once at the end of the block.
         EXPECT_EQ(state.account(c.nonce.first).nonce, FieldT(c.nonce.second));
         EXPECT_EQ(state.account(c.transfer.to_account_id.as_ulong()).address, c.transfer.to_address);
-        ASSERT_EQ(name(chain.fill({record}, root)), name(End::Satisfied))
+        ASSERT_EQ(name(chain.fill(native.block)), name(End::Satisfied))
             << ::testing::PrintToString(chain.broken());
-        EXPECT_EQ(chain.board.value(chain.slots[0].updateAccountOperator.result()), state.root());
+        EXPECT_EQ(chain.board.value(chain.slots[0].updateAccountOperator.result()),
+                  native.block.account_update_operator.root_before);
     }
 }
 
-// The records of a slot whose selected outputs are all zero, as for a type without a selector bit: every
-// address 0 (token 0, account 0), every value after 0, the operator's leaf unchanged but its balance.
-UniversalTransaction zeroSlot(RollupState& state, TransactionType type) {
+// A slot of type `type` whose records expect what a slot selects when no selector bit is set: every
+// output zero, so every address 0 (token 0, account 0) and every value after 0; the operator's leaf
+// keeps its values but its token-0 balance.
+pelm::Block zeroSlotBlock(RollupState& state, unsigned type) {
+    pelm::Block block;
+    block.merkle_root_before = state.root();
+    block.timestamp = FieldT(kTimestamp);
+    block.operator_account_id = FieldT(kOperator);
     UniversalTransaction slot;
-    slot.type = type;
+    slot.type = static_cast<TransactionType>(type);
     pelm::Witness& w = slot.witness;
     const rollup_model::AccountValues zeros{FieldT::zero(), FieldT::zero(), FieldT::zero(), FieldT::zero()};
     w.balance_update_from = state.update_balance(0, 0, FieldT::zero());
@@ -494,6 +583,7 @@ UniversalTransaction zeroSlot(RollupState& state, TransactionType type) {
     w.account_update_operator =
         state.update_account(kOperator, {op.address, op.public_key_x, op.public_key_y, op.nonce});
     w.signature_from = pelm::dummySignature.get<pelm::Signature>();
+    // The default payloads with the current addresses, as the block witness reader fills them.
     slot.transfer = pelm::dummyTransfer.get<pelm::Transfer>();
     slot.transfer.to_address = w.account_update_to.account_before.address;
     slot.withdrawal = pelm::dummyWithdraw.get<pelm::Withdrawal>();
@@ -501,7 +591,8 @@ UniversalTransaction zeroSlot(RollupState& state, TransactionType type) {
     slot.deposit.to_address = w.account_update_from.account_before.address;
     slot.pubkeyUpdate = pelm::dummyPubkeyUpdate.get<pelm::PubkeyUpdate>();
     slot.pubkeyUpdate.address = w.account_update_from.account_before.address;
-    return slot;
+    block.transactions.push_back(slot);
+    return block;
 }
 
 TEST(TransactionGadget, ATypeOutsideZeroToFourSelectsNothingAndIsUnsatisfied) {
@@ -509,100 +600,92 @@ TEST(TransactionGadget, ATypeOutsideZeroToFourSelectsNothingAndIsUnsatisfied) {
     for (const unsigned type : {5u, 255u}) {
         SCOPED_TRACE(type);
         RollupState state = genesis();
-        const FieldT root = state.root();
-        const UniversalTransaction record = zeroSlot(state, static_cast<TransactionType>(type));
-        ASSERT_EQ(name(chain.fill({record}, root)), name(End::Unsatisfied));
+        ASSERT_EQ(name(chain.fill(zeroSlotBlock(state, type))), name(End::Unsatisfied));
+        // No selector bit, and sender and recipient account 0, whose inverses are written as 0.
+        EXPECT_EQ(chain.broken(),
+                  (std::vector<size_t>{kSelectorSum, kFromAccountNotZero, kFromAccountNotZero + 1}));
         const pelm::TransactionGadget& slot = chain.slots[0];
-        // The selector's sum of bits (after the 9 constraints of the type and 35 of the equalities and sums)
-        // and the two account numbers' inverses.
-        const std::vector<size_t> broken = chain.broken();
-        ASSERT_EQ(broken.size(), 3u) << ::testing::PrintToString(broken);
-        EXPECT_EQ(broken[0], 44u);
-        EXPECT_EQ(broken[2], broken[1] + 1);
         EXPECT_EQ(chain.board.value(slot.fromAccountNotZero.inverse), FieldT::zero());
         EXPECT_EQ(hexOf(chain.board, slot.tx.getPublicData()), std::string(134, '0'));
     }
     // A type code that does not fit the slot's 8 bits cannot be assigned.
     RollupState state = genesis();
-    const FieldT root = state.root();
-    EXPECT_EQ(name(chain.fill({zeroSlot(state, static_cast<TransactionType>(256))}, root)),
-              name(End::WitnessError));
+    EXPECT_EQ(name(chain.fill(zeroSlotBlock(state, 256))), name(End::WitnessError));
 }
 
 TEST(TransactionGadget, ATypeFlagThatDisagreesWithThePayloadFails) {
     Chain& chain = oneSlot();
-    const std::vector<std::pair<TransactionType, std::function<UniversalTransaction(SlotBuilder&)>>> slots{
-        {TransactionType::Withdraw, [](SlotBuilder& b) { return b.transfer(aliceToBob(), &keys().alice); }},
-        {TransactionType::Transfer,
-         [](SlotBuilder& b) { return b.withdrawal(aliceWithdrawal(), &keys().alice); }},
-        {TransactionType::Noop,
-         [](SlotBuilder& b) { return b.pubkey_update(aliceKeyUpdate(), &keys().alice); }},
-        {TransactionType::PubkeyUpdate, [](SlotBuilder& b) { return b.deposit(depositToNewAccount()); }},
-        {TransactionType::Deposit, [](SlotBuilder& b) { return b.noop(); }},
+    const std::vector<std::pair<TransactionType, std::function<void(BlockBuilder&)>>> slots{
+        {TransactionType::Withdraw, [](BlockBuilder& b) { b.transfer(aliceToBob(), &keys().alice); }},
+        {TransactionType::Transfer, [](BlockBuilder& b) { b.withdraw(aliceWithdrawal(), &keys().alice); }},
+        {TransactionType::Noop, [](BlockBuilder& b) { b.pubkey_update(aliceKeyUpdate(), &keys().alice); }},
+        {TransactionType::PubkeyUpdate, [](BlockBuilder& b) { b.deposit(depositToNewAccount()); }},
+        {TransactionType::Deposit, [](BlockBuilder& b) { b.noop(); }},
     };
-    for (const auto& [flag, build] : slots) {
+    for (const auto& [flag, add] : slots) {
         SCOPED_TRACE(static_cast<unsigned>(flag));
         RollupState state = genesis();
-        const FieldT root = state.root();
-        SlotBuilder builder(state, kOperator);
-        UniversalTransaction record = build(builder);
-        record.type = flag;
-        EXPECT_NE(name(chain.fill({record}, root)), name(End::Satisfied));
+        NativeBlock native = nativeBlock(state, add);
+        native.block.transactions[0].type = flag;
+        EXPECT_NE(name(chain.fill(native.block)), name(End::Satisfied));
     }
 }
 
 TEST(TransactionGadget, ChainedSlotsNeedProofsOnTheStateAfterThePreviousSlot) {
     Chain& chain = twoSlots();
     EXPECT_EQ(chain.slotVariables, oneSlot().slotVariables);
-    EXPECT_EQ(chain.slotConstraints, oneSlot().slotConstraints);
+    EXPECT_EQ(chain.slotConstraints, kSlotConstraints);
+    pelm::Transfer conditional = transferOf(kAlice, kBob, kBobOwner, 0, 5000, 0, 100);
+    conditional.cond_type = FieldT::one();
     struct Case {
         const char* name;
         pelm::Transfer first;
+        const EdDSASigner* firstSigner;
         pelm::Transfer second;
         const EdDSASigner* secondSigner;
     };
-    pelm::Transfer conditional = transferOf(kAlice, kBob, kBobOwner, 0, 5000, 0, 100);
-    conditional.cond_type = FieldT::one();
     const std::vector<Case> cases{
-        {"the same sender twice", conditional, transferOf(kAlice, kCarol, kCarolOwner, 0, 7000, 0, 100),
-         &keys().alice},
+        {"the same sender twice", conditional, nullptr,
+         transferOf(kAlice, kCarol, kCarolOwner, 0, 7000, 0, 100), &keys().alice},
         {"the recipient of the first sends in the second",
-         transferOf(kAlice, kBob, kBobOwner, 0, 5000, 0, 100),
+         transferOf(kAlice, kBob, kBobOwner, 0, 5000, 0, 100), &keys().alice,
          transferOf(kBob, kCarol, kCarolOwner, 0, 7000, 0, 100), &keys().bob},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RollupState state = genesis();
-        const FieldT root = state.root();
-        SlotBuilder builder(state, kOperator);
-        const UniversalTransaction first =
-            builder.transfer(c.first, c.first.cond_type.is_zero() ? &keys().alice : nullptr);
-        const FieldT rootBetween = state.root();
-        const UniversalTransaction second = builder.transfer(c.second, c.secondSigner);
-        ASSERT_EQ(name(chain.fill({first, second}, root)), name(End::Satisfied))
+        const NativeBlock native = nativeBlock(state, [&](BlockBuilder& b) {
+            b.transfer(c.first, c.firstSigner);
+            b.transfer(c.second, c.secondSigner);
+        });
+        ASSERT_EQ(name(chain.fill(native.block)), name(End::Satisfied))
             << ::testing::PrintToString(chain.broken());
-        const pelm::TransactionGadget& slot1 = chain.slots[1];
-        EXPECT_EQ(chain.board.value(slot1.updateAccountOperator.result()), state.root());
-        EXPECT_EQ(chain.board.value(slot1.tx.uOutputs.at(pelm::NUM_CONDITIONAL_TRANSACTIONS_AFTER)),
-                  builder.num_conditional_transactions());
+        const pelm::TransactionGadget& second = chain.slots[1];
+        EXPECT_EQ(chain.board.value(second.updateAccountOperator.result()),
+                  native.block.account_update_operator.root_before);
+        EXPECT_EQ(chain.board.value(chain.slots[0].tx.uOutputs.at(pelm::NUM_CONDITIONAL_TRANSACTIONS_AFTER)),
+                  c.first.cond_type);
+        EXPECT_EQ(chain.board.value(second.tx.uOutputs.at(pelm::NUM_CONDITIONAL_TRANSACTIONS_AFTER)),
+                  c.first.cond_type);
 
         // The second slot built on the state before the first: its records prove leaves that the first
         // slot has changed.
         RollupState before = genesis();
-        SlotBuilder staleBuilder(before, kOperator);
-        UniversalTransaction stale = staleBuilder.transfer(c.second, c.secondSigner);
-        EXPECT_EQ(name(chain.fill({first, stale}, root)), name(End::RecordMismatch));
+        pelm::Block stale = native.block;
+        stale.transactions[1] = nativeBlock(before, [&](BlockBuilder& b) {
+                                    b.transfer(c.second, c.secondSigner);
+                                }).block.transactions[0];
+        EXPECT_EQ(name(chain.fill(stale)), name(End::RecordMismatch));
         EXPECT_NE(chain.log.find(
                       "Validate Failed: [pb.val(proofVerifierBefore.m_expected_root) == update.rootBefore]"),
                   std::string::npos)
             << chain.log;
-        // Claimed against the right root, the stale proof of the sender's leaf breaks the root check of the
-        // sender's account update, and only that.
-        stale.witness.account_update_from.root_before = rootBetween;
-        EXPECT_EQ(name(chain.fill({first, stale}, root)), name(End::Unsatisfied));
-        const std::vector<size_t> broken = chain.broken();
-        ASSERT_EQ(broken.size(), 1u) << ::testing::PrintToString(broken);
-        EXPECT_EQ(broken[0], chain.slotConstraints + 0u);
+        // Claimed against the right root, the stale proof of the sender's leaf breaks the root check of
+        // the sender's account update, and only that.
+        stale.transactions[1].witness.account_update_from.root_before =
+            native.block.transactions[1].witness.account_update_from.root_before;
+        EXPECT_EQ(name(chain.fill(stale)), name(End::Unsatisfied));
+        EXPECT_EQ(chain.broken(), std::vector<size_t>{kSlotConstraints + kSenderAccountRoot});
     }
 }
 

@@ -167,7 +167,7 @@ TEST(TransactionStateWithTxSelectorGadget, SizesThatDoNotFitAreProgrammingErrors
                                                                  s.pointers, "");
                   })
                       .find("FATAL Check Failed: [da.size() <= (TX_DATA_AVAILABILITY_SIZE - 1) * 8]\n\t537 "
-                            "vs. 536, "),
+                            "vs. 536,"),
                   std::string::npos);
     }
     SelectorSlot s;

@@ -111,7 +111,9 @@ struct CircuitSlot {
     }
 };
 
-enum class Outcome { Satisfied, Unsatisfied, WitnessError };
+// How a job ends: satisfied, unsatisfied, a witness error of the job, or (for a whole slot) an update
+// record that disagrees with the roots the slot computes.
+enum class Outcome { Satisfied, Unsatisfied, WitnessError, RecordMismatch };
 
 inline const char* name(Outcome outcome) {
     switch (outcome) {
@@ -121,6 +123,8 @@ inline const char* name(Outcome outcome) {
             return "unsatisfied";
         case Outcome::WitnessError:
             return "witness error";
+        case Outcome::RecordMismatch:
+            return "record mismatch";
     }
     return "?";
 }

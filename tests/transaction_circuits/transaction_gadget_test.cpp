@@ -176,22 +176,6 @@ constexpr size_t kSenderAccountRoot = kUpdates + 2 * 4575 + kAccountRootCheck;
 constexpr size_t kRecipientAccountRoot = kUpdates + 3 * 4575 + 8691 + kAccountRootCheck;
 constexpr size_t kSlotConstraints = kUpdates + 4 * 4575 + 3 * 8691;
 
-enum class End { Satisfied, Unsatisfied, WitnessError, RecordMismatch };
-
-const char* name(End end) {
-    switch (end) {
-        case End::Satisfied:
-            return "satisfied";
-        case End::Unsatisfied:
-            return "unsatisfied";
-        case End::WitnessError:
-            return "witness error";
-        case End::RecordMismatch:
-            return "record mismatch";
-    }
-    return "?";
-}
-
 // Sends standard output to a string while it lives.
 class PrintCapture {
   public:
@@ -248,16 +232,16 @@ struct Chain {
 
     // Fills the block values and the block's slots in order, and tells how the job ends. What a failed
     // record check logs and prints is kept in `log`.
-    End fill(const pelm::Block& block) {
+    Outcome fill(const pelm::Block& block) {
         kestro_test::LogCapture capture;
         capture.plain();
         PrintCapture printed;
-        const End end = fillSlots(block);
+        const Outcome end = fillSlots(block);
         log = capture.text() + printed.text();
         return end;
     }
 
-    End fillSlots(const pelm::Block& block) {
+    Outcome fillSlots(const pelm::Block& block) {
         board.pb.val(rootBefore) = block.merkle_root_before;
         board.pb.val(timestamp) = block.timestamp;
         operatorAccountID.fill_with_bits_of_field_element(board.pb, block.operator_account_id);
@@ -266,11 +250,11 @@ struct Chain {
                 slots[i].generate_r1cs_witness(block.transactions[i]);
             }
         } catch (const libsnark::WitnessError&) {
-            return End::WitnessError;
+            return Outcome::WitnessError;
         } catch (const std::runtime_error&) {
-            return End::RecordMismatch;
+            return Outcome::RecordMismatch;
         }
-        return board.satisfied() ? End::Satisfied : End::Unsatisfied;
+        return board.satisfied() ? Outcome::Satisfied : Outcome::Unsatisfied;
     }
 
     // The broken constraints, numbered from the first constraint of the first slot.
@@ -363,7 +347,7 @@ TEST(TransactionGadget, EachTypeInOneSlotFromTheNativeModel) {
         RollupState state = genesis();
         const NativeBlock native = nativeBlock(state, c.add);
         c.expectState(state);
-        ASSERT_EQ(name(chain.fill(native.block)), name(End::Satisfied))
+        ASSERT_EQ(name(chain.fill(native.block)), name(Outcome::Satisfied))
             << ::testing::PrintToString(chain.broken());
 
         const pelm::TransactionGadget& slot = chain.slots[0];
@@ -382,7 +366,7 @@ TEST(TransactionGadget, EachTypeInOneSlotFromTheNativeModel) {
 
 // A satisfied slot's signed message, as the slot's selection publishes it.
 FieldT signedMessage(Chain& chain, const pelm::Block& block) {
-    EXPECT_EQ(name(chain.fill(block)), name(End::Satisfied));
+    EXPECT_EQ(name(chain.fill(block)), name(Outcome::Satisfied));
     return chain.board.value(chain.slots[0].tx.uOutputs.at(pelm::SIGNED_MESSAGE_HASH));
 }
 
@@ -393,7 +377,7 @@ TEST(TransactionGadget, BrokenRulesOfTheSelectedTransaction) {
         std::function<void(BlockBuilder&)> add;
         // Changes the block read back, given the valid block's signed message.
         std::function<void(pelm::Block&, const FieldT& message)> change;
-        End end;
+        Outcome end;
         std::vector<size_t> broken;  // when unsatisfied and given: exactly these
     };
     const auto transferBy = [](const pelm::Transfer& t) {
@@ -413,7 +397,7 @@ TEST(TransactionGadget, BrokenRulesOfTheSelectedTransaction) {
     pelm::Transfer conditional = aliceToBob();
     conditional.cond_type = FieldT::one();
     const std::vector<Case> cases{
-        {"as signed", transferBy(aliceToBob()), [](pelm::Block&, const FieldT&) {}, End::Satisfied, {}},
+        {"as signed", transferBy(aliceToBob()), [](pelm::Block&, const FieldT&) {}, Outcome::Satisfied, {}},
         // Alice's signature of the same transfer when her nonce was 8.
         {"signed over another nonce",
          transferBy(aliceToBob()),
@@ -424,47 +408,51 @@ TEST(TransactionGadget, BrokenRulesOfTheSelectedTransaction) {
                      .block.transactions[0]
                      .witness.signature_from;
          },
-         End::Unsatisfied,
+         Outcome::Unsatisfied,
          {}},
         {"valid_until equal to the timestamp",
          transferBy(aliceToBob()),
          [](pelm::Block& block, const FieldT&) { block.timestamp = FieldT(kTimestamp + 1); },
-         End::Unsatisfied,
+         Outcome::Unsatisfied,
          {}},
         // The fee is not signed, and 12345 rounds to the same 12340 that the records move.
         {"fee above max_fee",
          transferBy(feeAtMaxFee),
          transferRecord([](pelm::Transfer& t) { t.fee = FieldT(12345); }),
-         End::Unsatisfied,
+         Outcome::Unsatisfied,
          {}},
         // 6 × 10^12 is a float exactly and more than Alice's 5 × 10^12.
         {"overdraft",
          transferBy(aliceToBob()),
          transferRecord([](pelm::Transfer& t) { t.amount = FieldT(6000000000000); }),
-         End::WitnessError,
+         Outcome::WitnessError,
          {}},
-        {"signed by another key", transferBy(aliceToBob()), signedBy(keys().stranger), End::Unsatisfied, {}},
+        {"signed by another key",
+         transferBy(aliceToBob()),
+         signedBy(keys().stranger),
+         Outcome::Unsatisfied,
+         {}},
         {"unsigned",
          transferBy(aliceToBob()),
          [](pelm::Block& block, const FieldT&) {
              block.transactions[0].witness.signature_from = pelm::dummySignature.get<pelm::Signature>();
          },
-         End::Unsatisfied,
+         Outcome::Unsatisfied,
          {}},
         {"conditional and unsigned",
          transferBy(conditional),
          [](pelm::Block&, const FieldT&) {},
-         End::Satisfied,
+         Outcome::Satisfied,
          {}},
         {"withdrawal signed by another key",
          [](BlockBuilder& b) { b.withdraw(aliceWithdrawal(), &keys().alice); },
          signedBy(keys().stranger),
-         End::Unsatisfied,
+         Outcome::Unsatisfied,
          {}},
         {"public-key update signed with the new key",
          [](BlockBuilder& b) { b.pubkey_update(aliceKeyUpdate(), &keys().alice); },
          signedBy(keys().stranger),
-         End::Unsatisfied,
+         Outcome::Unsatisfied,
          {}},
     };
     for (const Case& c : cases) {
@@ -485,9 +473,9 @@ TEST(TransactionGadget, ATransferToARecipientOwnedByAnotherAddressIsUnsatisfied)
     pelm::Transfer transfer = aliceToBob();
     transfer.to_address = FieldT(0xBAD);
     NativeBlock native = nativeBlock(state, [&](BlockBuilder& b) { b.transfer(transfer, &keys().alice); });
-    ASSERT_EQ(name(chain.fill(native.block)), name(End::Satisfied));
+    ASSERT_EQ(name(chain.fill(native.block)), name(Outcome::Satisfied));
     native.block.transactions[0].witness.account_update_to.account_before.address = kBobOwner;
-    ASSERT_EQ(name(chain.fill(native.block)), name(End::Unsatisfied));
+    ASSERT_EQ(name(chain.fill(native.block)), name(Outcome::Unsatisfied));
     // The owner rule, and the Merkle check of the leaf that was not in the tree.
     EXPECT_EQ(chain.broken(), (std::vector<size_t>{kRecipientOwner, kRecipientAccountRoot}));
 }
@@ -554,7 +542,7 @@ TEST(TransactionGadget, TransfersCreditTheRecipientInTheTransferredToken) {
         // The operator's nonce also grows once at the end of the block.
         EXPECT_EQ(state.account(c.nonce.first).nonce, FieldT(c.nonce.second));
         EXPECT_EQ(state.account(c.transfer.to_account_id.as_ulong()).address, c.transfer.to_address);
-        ASSERT_EQ(name(chain.fill(native.block)), name(End::Satisfied))
+        ASSERT_EQ(name(chain.fill(native.block)), name(Outcome::Satisfied))
             << ::testing::PrintToString(chain.broken());
         EXPECT_EQ(chain.board.value(chain.slots[0].updateAccountOperator.result()),
                   native.block.account_update_operator.root_before);
@@ -600,7 +588,7 @@ TEST(TransactionGadget, ATypeOutsideZeroToFourSelectsNothingAndIsUnsatisfied) {
     for (const unsigned type : {5u, 255u}) {
         SCOPED_TRACE(type);
         RollupState state = genesis();
-        ASSERT_EQ(name(chain.fill(zeroSlotBlock(state, type))), name(End::Unsatisfied));
+        ASSERT_EQ(name(chain.fill(zeroSlotBlock(state, type))), name(Outcome::Unsatisfied));
         // No selector bit, and sender and recipient account 0, whose inverses are written as 0.
         EXPECT_EQ(chain.broken(),
                   (std::vector<size_t>{kSelectorSum, kFromAccountNotZero, kFromAccountNotZero + 1}));
@@ -610,7 +598,7 @@ TEST(TransactionGadget, ATypeOutsideZeroToFourSelectsNothingAndIsUnsatisfied) {
     }
     // A type code that does not fit the slot's 8 bits cannot be assigned.
     RollupState state = genesis();
-    EXPECT_EQ(name(chain.fill(zeroSlotBlock(state, 256))), name(End::WitnessError));
+    EXPECT_EQ(name(chain.fill(zeroSlotBlock(state, 256))), name(Outcome::WitnessError));
 }
 
 TEST(TransactionGadget, ATypeFlagThatDisagreesWithThePayloadFails) {
@@ -627,7 +615,7 @@ TEST(TransactionGadget, ATypeFlagThatDisagreesWithThePayloadFails) {
         RollupState state = genesis();
         NativeBlock native = nativeBlock(state, add);
         native.block.transactions[0].type = flag;
-        EXPECT_NE(name(chain.fill(native.block)), name(End::Satisfied));
+        EXPECT_NE(name(chain.fill(native.block)), name(Outcome::Satisfied));
     }
 }
 
@@ -658,7 +646,7 @@ TEST(TransactionGadget, ChainedSlotsNeedProofsOnTheStateAfterThePreviousSlot) {
             b.transfer(c.first, c.firstSigner);
             b.transfer(c.second, c.secondSigner);
         });
-        ASSERT_EQ(name(chain.fill(native.block)), name(End::Satisfied))
+        ASSERT_EQ(name(chain.fill(native.block)), name(Outcome::Satisfied))
             << ::testing::PrintToString(chain.broken());
         const pelm::TransactionGadget& second = chain.slots[1];
         EXPECT_EQ(chain.board.value(second.updateAccountOperator.result()),
@@ -675,7 +663,7 @@ TEST(TransactionGadget, ChainedSlotsNeedProofsOnTheStateAfterThePreviousSlot) {
         stale.transactions[1] = nativeBlock(before, [&](BlockBuilder& b) {
                                     b.transfer(c.second, c.secondSigner);
                                 }).block.transactions[0];
-        EXPECT_EQ(name(chain.fill(stale)), name(End::RecordMismatch));
+        EXPECT_EQ(name(chain.fill(stale)), name(Outcome::RecordMismatch));
         EXPECT_NE(chain.log.find(
                       "Validate Failed: [pb.val(proofVerifierBefore.m_expected_root) == update.rootBefore]"),
                   std::string::npos)
@@ -684,7 +672,7 @@ TEST(TransactionGadget, ChainedSlotsNeedProofsOnTheStateAfterThePreviousSlot) {
         // the sender's account update, and only that.
         stale.transactions[1].witness.account_update_from.root_before =
             native.block.transactions[1].witness.account_update_from.root_before;
-        EXPECT_EQ(name(chain.fill(stale)), name(End::Unsatisfied));
+        EXPECT_EQ(name(chain.fill(stale)), name(Outcome::Unsatisfied));
         EXPECT_EQ(chain.broken(), std::vector<size_t>{kSlotConstraints + kSenderAccountRoot});
     }
 }

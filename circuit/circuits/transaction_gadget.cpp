@@ -1,6 +1,7 @@
 #include "circuit/circuits/transaction_gadget.hpp"
 
 #include "circuit/circuits/tx_variable.hpp"
+#include "circuit/gadgets/account/account_state.hpp"
 
 namespace pelm {
 

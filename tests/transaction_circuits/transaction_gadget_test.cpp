@@ -308,7 +308,11 @@ TEST(TransactionGadget, EachTypeInOneSlotFromTheNativeModel) {
     };
     const std::vector<Case> cases{
         {"no-op", [](BlockBuilder& b) { b.noop(); },
-         [](const RollupState& s) { EXPECT_EQ(balance(s, kOperator, 0), "500"); }, 0, 0},
+         [](const RollupState& s) {
+             EXPECT_EQ(balance(s, kOperator, 0), "500");
+             EXPECT_EQ(s.account(1).balance_root, rollup_model::unused_balances_root());
+         },
+         0, 0},
         {"deposit to a new account", [](BlockBuilder& b) { b.deposit(depositToNewAccount()); },
          [](const RollupState& s) {
              EXPECT_EQ(balance(s, 7, kToken), "123456789");
@@ -354,6 +358,9 @@ TEST(TransactionGadget, EachTypeInOneSlotFromTheNativeModel) {
         const Board& board = chain.board;
         EXPECT_EQ(board.value(slot.updateAccountOperator.result()),
                   native.block.account_update_operator.root_before);
+        // Only a no-op leaves the accounts root as it was.
+        EXPECT_EQ(board.value(slot.updateAccountOperator.result()) == native.block.merkle_root_before,
+                  c.signatureRequired == 0 && c.count == 0);
         EXPECT_EQ(board.value(slot.tx.uOutputs.at(pelm::NUM_CONDITIONAL_TRANSACTIONS_AFTER)),
                   FieldT(c.count));
         EXPECT_EQ(board.value(slot.tx.uOutputs.at(pelm::SIGNATURE_REQUIRED)), FieldT(c.signatureRequired));

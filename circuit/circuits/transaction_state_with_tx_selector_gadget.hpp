@@ -9,12 +9,9 @@
 #include "circuit/gadgets/math/array_select_gadget.hpp"
 #include "circuit/gadgets/math/select_gadget.hpp"
 #include "circuit/utils/circuit_types.hpp"
+#include "circuit/utils/public_data_layout.hpp"
 
 namespace pelm {
-
-/// Bytes of one slot's record in the block's public data: the transaction type, then the record of the
-/// slot's transaction padded to (TX_DATA_AVAILABILITY_SIZE − 1) × 8 = 536 bits.
-constexpr unsigned int TX_DATA_AVAILABILITY_SIZE = 68;
 
 /// The outputs and the data-availability record of one of a slot's transaction circuits, the one whose
 /// bit is set in the one-hot `selector`: every output is a selection over the five circuits' outputs of

@@ -1,11 +1,11 @@
 #include "prover/circuit_factory.hpp"
 
-#include <stdexcept>
+#include "circuit/circuits/universal_circuit.hpp"
 
 namespace pelm {
 
-std::unique_ptr<Circuit> make_block_circuit(ethsnarks::ProtoboardT& /*pb*/) {
-    throw std::logic_error("no block circuit is linked into this program");
+std::unique_ptr<Circuit> make_block_circuit(ethsnarks::ProtoboardT& pb) {
+    return std::make_unique<UniversalCircuit>(pb, "block");
 }
 
 }  // namespace pelm

@@ -14,8 +14,9 @@ namespace pelm {
 /// thread, for different protoboards at once. Throws what the circuit's constructor throws.
 using CircuitFactory = std::function<std::unique_ptr<Circuit>(ethsnarks::ProtoboardT& pb)>;
 
-/// The service's block circuit on `pb`, with the annotation "block": the factory of the process-wide
-/// task pool. Throws std::logic_error while no block circuit is linked into the program.
+/// The service's block circuit, a UniversalCircuit on `pb` with the annotation "block": the factory of
+/// the process-wide task pool. Tests that prove through that engine with a smaller circuit define their
+/// own make_block_circuit; the linker then takes theirs and never pulls in this one.
 std::unique_ptr<Circuit> make_block_circuit(ethsnarks::ProtoboardT& pb);
 
 }  // namespace pelm

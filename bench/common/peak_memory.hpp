@@ -1,0 +1,32 @@
+#ifndef BENCH_COMMON_PEAK_MEMORY_HPP_
+#define BENCH_COMMON_PEAK_MEMORY_HPP_
+
+#include <fstream>
+#include <string>
+
+namespace pelm_bench {
+
+// Resets the kernel's high-water mark of this process's resident memory, so that a case reports its own
+// peak rather than the largest of the cases before it.
+inline void reset_peak_memory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The peak resident memory of this process since the last reset, in MiB.
+inline double peak_memory_mib() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+        status.ignore(256, '\n');
+    }
+    return 0;
+}
+
+}  // namespace pelm_bench
+
+#endif  // BENCH_COMMON_PEAK_MEMORY_HPP_

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
+#include "prover/engine_options.hpp"
+#include "prover/key_paths.hpp"
+#include "prover/proof_task.hpp"
+#include "prover/task_pool.hpp"
+#include "tests/engine/key_directory.hpp"
+#include "tests/gadgetlib/field_text.hpp"
+#include "tools/rollup_model/public_data.hpp"
+#include "tools/rollup_model/random_block.hpp"
+
+// Whole blocks through the process-wide engine as a front end hands them over: the block circuit of the
+// program, keys generated on first use, a proof through the GPU path, checked against the keys.
+namespace {
+
+using nlohmann::json;
+
+const ::testing::Environment* const key_directory =
+    ::testing::AddGlobalTestEnvironment(new engine_test::KeyDirectoryEnvironment);
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Generated {
+    unsigned slots;
+    uint64_t seed;
+};
+
+class BlockProof : public ::testing::TestWithParam<Generated> {};
+
+TEST_P(BlockProof, IsMadeWithFreshKeysAndVerifies) {
+    const rollup_model::BuiltBlock block = rollup_model::random_block(GetParam().slots, GetParam().seed);
+    pelm::ProofTask task;
+    task.name = "block of " + std::to_string(GetParam().slots);
+    task.witness = &block.witness;
+    pelm::TaskPool::Global().process(task);
+    ASSERT_TRUE(task.success) << task.error;
+    EXPECT_EQ(task.public_data, rollup_model::to_hex(block.public_data));
+
+    const auto input_and_proof = ethsnarks::proof_from_json(json::parse(task.proof));
+    ASSERT_EQ(input_and_proof.first.size(), 1u);
+    EXPECT_EQ(pelm_test::dec(input_and_proof.first[0]), pelm_test::dec(block.public_input));
+    const std::string vk =
+        read_file(pelm::block_key_paths(pelm::proving_key_dir, GetParam().slots).verification_key);
+    EXPECT_TRUE(ethsnarks::stub_verify(vk.c_str(), task.proof.c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BlockProof, ::testing::Values(Generated{1, 3}, Generated{2, 7}));
+
+// A block the circuit does not prove gets no proof, and the engine goes on with the next one.
+TEST(BlockProof, IsRefusedForAChangedBlock) {
+    const rollup_model::BuiltBlock block = rollup_model::random_block(1, 11);
+    json changed = block.witness;
+    changed["merkle_root_after"] = block.witness.at("merkle_root_before");
+    pelm::ProofTask refused;
+    refused.witness = &changed;
+    pelm::TaskPool::Global().process(refused);
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.error, "block witness is not satisfied");
+    EXPECT_TRUE(refused.proof.empty());
+
+    pelm::ProofTask next;
+    next.witness = &block.witness;
+    pelm::TaskPool::Global().process(next);
+    EXPECT_TRUE(next.success) << next.error;
+}
+
+}  // namespace

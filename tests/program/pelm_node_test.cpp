@@ -10,10 +10,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +40,8 @@ constexpr auto kQuickRun = 60s;
 // How long a run may take that builds the engine's pool with its keys or proves, with the engine's
 // default prover settings.
 constexpr auto kEngineMayTake = 300s;
+// How long the first run of the example block may take: its keys are generated, then it is proved.
+constexpr auto kExampleMayTake = 600s;
 
 constexpr char kRealProgram[] = PELM_NODE_PATH;
 constexpr char kTestCircuitProgram[] = PELM_NODE_TEST_CIRCUIT_PATH;
@@ -76,6 +80,52 @@ bool accepts_connections(int port, std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(10ms);
     }
     return false;
+}
+
+// The body of a form POST with one parameter: every byte but the unreserved ones percent-encoded.
+std::string form_body(const std::string& name, const std::string& value) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string body = name + "=";
+    for (const unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            body += static_cast<char>(c);
+        } else {
+            body += {'%', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    return body;
+}
+
+// The whole answer, head and body, of a form POST of `body` to 127.0.0.1:`port` at `target`, read until
+// the service closes the connection.
+std::string post_form(int port, const std::string& target, const std::string& body) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        throw std::runtime_error("cannot connect to port " + std::to_string(port));
+    }
+    const std::string request =
+        "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n" + body;
+    for (size_t sent = 0; sent < request.size();) {
+        const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            break;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    std::string answer;
+    char buffer[65536];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+        answer.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    return answer;
 }
 
 // Each test in a fresh temporary directory, removed afterwards: the child's output file, witness files
@@ -329,6 +379,39 @@ TEST_F(PelmNode, ServiceThatCannotListenLeavesTheOthersRunningAndTheStatusSaysSo
     run->send(SIGTERM);
     EXPECT_EQ(run->wait_exit(kQuickRun), 1);
     EXPECT_TRUE(contains(run->output(), "thread safe exit ...")) << run->output();
+}
+
+// The committed example block with the real block circuit, as the README's main job proves it: keys
+// generated on the first run, the block proved and verified by the local prover, then the same witness
+// as a form body to the HTTP service, which answers the same public data.
+TEST_F(PelmNode, ProvesTheExampleBlockLocallyAndOverHttp) {
+    const std::string witness = PELM_SOURCE_DIR "/examples/block_8.json";
+    std::ifstream expected_file(PELM_SOURCE_DIR "/examples/block_8.expected.json");
+    const nlohmann::json expected = nlohmann::json::parse(expected_file);
+    const std::string public_data = expected.at("public_data");
+    const int port = free_port();
+    std::vector<std::string> args = {"--local",       "--local-fpath",     witness,         "--verify",
+                                     "true",          "--server",          "--server-host", "127.0.0.1",
+                                     "--server-port", std::to_string(port)};
+    for (const std::string& arg : engine_args()) {
+        args.push_back(arg);
+    }
+    const auto run = start(kRealProgram, args);
+    ASSERT_TRUE(run->wait_for_output("Proof verified succeed", kExampleMayTake)) << run->output();
+    EXPECT_TRUE(contains(run->output(), "Public data: " + public_data)) << run->output();
+    ASSERT_TRUE(accepts_connections(port, kQuickRun)) << run->output();
+
+    std::ifstream witness_file(witness);
+    const std::string text{std::istreambuf_iterator<char>(witness_file), std::istreambuf_iterator<char>()};
+    ASSERT_GT(text.size(), size_t{100000});
+    const std::string answer = post_form(port, "/prove", form_body("block_json_str", text));
+    ASSERT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    const nlohmann::json result = nlohmann::json::parse(answer.substr(answer.find("\r\n\r\n") + 4));
+    EXPECT_EQ(result.at("public_data"), public_data);
+    EXPECT_TRUE(result.at("proof").is_object());
+
+    run->send(SIGINT);
+    EXPECT_EQ(run->wait_exit(kQuickRun), 0) << run->output();
 }
 
 }  // namespace

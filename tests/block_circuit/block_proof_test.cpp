@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +48,7 @@ TEST_P(BlockProof, IsMadeWithFreshKeysAndVerifies) {
     task.witness = &block.witness;
     pelm::TaskPool::Global().process(task);
     ASSERT_TRUE(task.success) << task.error;
+    EXPECT_EQ(task.public_data.size(), 2 * (76 + 68 * size_t{GetParam().slots}));
     EXPECT_EQ(task.public_data, rollup_model::to_hex(block.public_data));
 
     const auto input_and_proof = ethsnarks::proof_from_json(json::parse(task.proof));
@@ -58,22 +61,33 @@ TEST_P(BlockProof, IsMadeWithFreshKeysAndVerifies) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BlockProof, ::testing::Values(Generated{1, 3}, Generated{2, 7}));
 
-// A block the circuit does not prove gets no proof, and the engine goes on with the next one.
-TEST(BlockProof, IsRefusedForAChangedBlock) {
+// A block the circuit does not prove gets no proof and the error that says why, and the same prover goes
+// on with the next block.
+TEST(BlockProof, IsRefusedForABlockThatDoesNotProve) {
     const rollup_model::BuiltBlock block = rollup_model::random_block(1, 11);
-    json changed = block.witness;
-    changed["merkle_root_after"] = block.witness.at("merkle_root_before");
-    pelm::ProofTask refused;
-    refused.witness = &changed;
-    pelm::TaskPool::Global().process(refused);
-    EXPECT_FALSE(refused.success);
-    EXPECT_EQ(refused.error, "block witness is not satisfied");
-    EXPECT_TRUE(refused.proof.empty());
+    json changed_root = block.witness;
+    changed_root["merkle_root_after"] = block.witness.at("merkle_root_before");
+    json missing_key = block.witness;
+    missing_key["tx_witness"][0].erase("tx_type");
+    const std::pair<const json*, std::string> cases[] = {
+        {&changed_root, "block witness is not satisfied"},
+        {&missing_key, "witness key \"tx_witness[0].tx_type\": key is missing"},
+    };
+    for (const auto& [witness, error] : cases) {
+        pelm::ProofTask refused;
+        refused.witness = witness;
+        pelm::TaskPool::Global().process(refused);
+        EXPECT_FALSE(refused.success);
+        EXPECT_EQ(refused.error, error);
+        EXPECT_TRUE(refused.proof.empty());
+        EXPECT_TRUE(refused.public_data.empty());
+    }
 
     pelm::ProofTask next;
     next.witness = &block.witness;
     pelm::TaskPool::Global().process(next);
     EXPECT_TRUE(next.success) << next.error;
+    EXPECT_EQ(next.public_data, rollup_model::to_hex(block.public_data));
 }
 
 }  // namespace

@@ -32,20 +32,22 @@ void require_device_array(const T* ptr, int count, const char* operation) {
     }
 }
 
-// count elements of T in device memory, freed when it goes out of scope.
+// count elements of T in device memory for work queued on `stream`, freed in the stream's order when it
+// goes out of scope: freeing waits neither for the stream nor for the other streams.
 template <class T>
 class DeviceScratch {
   public:
-    DeviceScratch(std::size_t count, const char* operation) {
+    DeviceScratch(std::size_t count, CudaStream stream, const char* operation) : stream_(stream) {
         throw_on_cuda_error(cudaMalloc(reinterpret_cast<void**>(&ptr_), count * sizeof(T)), operation);
     }
-    ~DeviceScratch() { cudaFree(ptr_); }
+    ~DeviceScratch() { cudaFreeAsync(ptr_, stream_); }
     DeviceScratch(const DeviceScratch&) = delete;
     DeviceScratch& operator=(const DeviceScratch&) = delete;
 
     T* get() const { return ptr_; }
 
   private:
+    CudaStream stream_;
     T* ptr_ = nullptr;
 };
 

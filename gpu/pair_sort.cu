@@ -23,8 +23,6 @@ void stable_sort_pairs_int32(int* keys, int* values, int n, CudaStream stream) {
 
 #else
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -58,14 +56,13 @@ void radix_passes(int* keys, int* values, int* scratch_keys, int* scratch_values
     int* to_keys = scratch_keys;
     int* to_values = scratch_values;
     for (int pass = 0; pass < kPasses; ++pass) {
-#pragma omp parallel for num_threads(parts)
-        for (int p = 0; p < parts; ++p) {
+        cuda_host::run_parts(parts, [&](std::int64_t p) {
             int* const count = &offset[std::size_t(p) * kDigits];
             std::fill(count, count + kDigits, 0);
-            for (int i = begin(p); i < begin(p + 1); ++i) {
+            for (int i = begin(int(p)); i < begin(int(p) + 1); ++i) {
                 ++count[digit(from_keys[i], pass)];
             }
-        }
+        });
         int running = 0;
         for (int d = 0; d < kDigits; ++d) {
             for (int p = 0; p < parts; ++p) {
@@ -74,15 +71,14 @@ void radix_passes(int* keys, int* values, int* scratch_keys, int* scratch_values
                 running += c;
             }
         }
-#pragma omp parallel for num_threads(parts)
-        for (int p = 0; p < parts; ++p) {
+        cuda_host::run_parts(parts, [&](std::int64_t p) {
             int* const next = &offset[std::size_t(p) * kDigits];
-            for (int i = begin(p); i < begin(p + 1); ++i) {
+            for (int i = begin(int(p)); i < begin(int(p) + 1); ++i) {
                 const int at = next[digit(from_keys[i], pass)]++;
                 to_keys[at] = from_keys[i];
                 to_values[at] = from_values[i];
             }
-        }
+        });
         std::swap(from_keys, to_keys);
         std::swap(from_values, to_values);
     }
@@ -100,9 +96,9 @@ void stable_sort_pairs_int32(int* keys, int* values, int n, CudaStream stream) {
     }
     require_device_array(keys, n, operation);
     require_device_array(values, n, operation);
-    DeviceScratch<int> other_keys(std::size_t(n), operation);
-    DeviceScratch<int> other_values(std::size_t(n), operation);
-    const int parts = std::max(1, std::min(omp_get_max_threads(), n / kMinPart));
+    DeviceScratch<int> other_keys(std::size_t(n), stream, operation);
+    DeviceScratch<int> other_values(std::size_t(n), stream, operation);
+    const int parts = std::max(1, std::min(cuda_host::part_threads(), n / kMinPart));
     std::vector<int> offset(std::size_t(parts) * kDigits);
     int* const scratch_keys = other_keys.get();
     int* const scratch_values = other_values.get();

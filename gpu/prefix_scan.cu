@@ -37,8 +37,6 @@ void inclusive_scan_int32(int* data, int n, CudaStream stream) {
 
 #else
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -56,24 +54,22 @@ constexpr int kMinPart = 1 << 16;
 template <bool Inclusive>
 void scan_parts(const int* in, int* out, int n, int parts, std::uint32_t* total) {
     const auto begin = [n, parts](int p) { return int(std::int64_t(n) * p / parts); };
-#pragma omp parallel for num_threads(parts)
-    for (int p = 0; p < parts; ++p) {
+    cuda_host::run_parts(parts, [=](std::int64_t p) {
         std::uint32_t sum = 0;
-        for (int i = begin(p); i < begin(p + 1); ++i) {
+        for (int i = begin(int(p)); i < begin(int(p) + 1); ++i) {
             sum += std::uint32_t(in[i]);
         }
         total[p] = sum;
-    }
+    });
     std::uint32_t running = 0;
     for (int p = 0; p < parts; ++p) {
         const std::uint32_t t = total[p];
         total[p] = running;
         running += t;
     }
-#pragma omp parallel for num_threads(parts)
-    for (int p = 0; p < parts; ++p) {
+    cuda_host::run_parts(parts, [=](std::int64_t p) {
         std::uint32_t sum = total[p];
-        for (int i = begin(p); i < begin(p + 1); ++i) {
+        for (int i = begin(int(p)); i < begin(int(p) + 1); ++i) {
             const std::uint32_t value = std::uint32_t(in[i]);
             if (Inclusive) {
                 sum += value;
@@ -83,7 +79,7 @@ void scan_parts(const int* in, int* out, int n, int parts, std::uint32_t* total)
                 sum += value;
             }
         }
-    }
+    });
 }
 
 // A failing stream shows before any work, as with the toolkit; the sums then run as the stream's work,
@@ -96,8 +92,8 @@ void scan(const int* in, int* out, int n, CudaStream stream, const char* operati
     }
     require_device_array(in, n, operation);
     require_device_array(out, n, operation);
-    const int parts = std::max(1, std::min(omp_get_max_threads(), n / kMinPart));
-    DeviceScratch<std::uint32_t> totals(std::size_t(parts), operation);
+    const int parts = std::max(1, std::min(cuda_host::part_threads(), n / kMinPart));
+    DeviceScratch<std::uint32_t> totals(std::size_t(parts), stream, operation);
     std::uint32_t* const total = totals.get();
     throw_on_cuda_error(
         cuda_host::run_on_stream(stream, [=] { scan_parts<Inclusive>(in, out, n, parts, total); }),

@@ -6,11 +6,12 @@
 
 namespace cuda_host {
 
-// The runtime functions whose failure can be injected. Launch stands for a kernel launch.
+// The runtime functions whose failure can be injected. Launch stands for a kernel launch and stays last.
 enum class Call {
     Malloc,
     MallocHost,
     Free,
+    FreeAsync,
     FreeHost,
     MemsetAsync,
     MemcpyAsync,

@@ -1,9 +1,10 @@
 #pragma once
 
 // Kernel launch on the CPU. A launch is checked as a device checks it and queued like any other device work
-// (see runtime.hpp and device_work.hpp); it runs when a host thread waits for it. Then the blocks of the grid
-// run in parallel on OpenMP threads; the threads of a block run one after another on the thread of their
-// block, each seeing its own threadIdx, blockIdx, blockDim and gridDim.
+// (see runtime.hpp and device_work.hpp). When it runs, the blocks of the grid run in parallel on the
+// runtime's block threads (block_pool.hpp), a launch of few threads on the thread that runs it alone; the
+// threads of a block run one after another on the thread of their block, each seeing its own threadIdx,
+// blockIdx, blockDim and gridDim.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cuda_host/block_pool.hpp"
 #include "cuda_host/builtins.hpp"
 #include "cuda_host/runtime.hpp"
 
@@ -45,18 +47,22 @@ void collect_device_pointers(const T& argument, std::vector<const void*>& pointe
     }
 }
 
-// Runs body(block index) for every block of the grid, in parallel, after setting blockIdx, blockDim and
-// gridDim for the thread that runs it.
+// Device threads that one block thread runs at least before it looks for more: fewer cost less than
+// handing them to another thread.
+constexpr std::int64_t kThreadsPerChunk = 256;
+
+// Runs body() for every block of the grid, in parallel, after setting blockIdx, blockDim and gridDim for
+// the thread that runs it.
 template <class Body>
 void for_each_block(dim3 grid, dim3 block, Body&& body) {
     const std::int64_t blocks = std::int64_t(grid.x) * grid.y * grid.z;
-#pragma omp parallel for schedule(dynamic)
-    for (std::int64_t b = 0; b < blocks; ++b) {
+    const std::int64_t threads = std::int64_t(block.x) * block.y * block.z;
+    run_parts(blocks, (kThreadsPerChunk + threads - 1) / threads, [&](std::int64_t b) {
         gridDim = grid;
         blockDim = block;
         blockIdx = uint3{unsigned(b % grid.x), unsigned(b / grid.x % grid.y), unsigned(b / grid.x / grid.y)};
         body();
-    }
+    });
 }
 }  // namespace detail
 

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cuda_host/block_pool.hpp"
 #include "cuda_host/builtins.hpp"
 #include "cuda_host/device_work.hpp"
 #include "cuda_host/failure_injection.hpp"
@@ -39,6 +40,9 @@ constexpr unsigned kMaxBlockXY = 1024;
 constexpr unsigned kMaxBlockZ = 64;
 constexpr unsigned kMaxGridX = 0x7fffffffu;
 constexpr unsigned kMaxGridYZ = 65535;
+// Pageable source bytes that a copy takes at the call in the concurrent order, instead of waiting for its
+// stream (the CUDA runtime's staging does the same for small copies).
+constexpr std::size_t kStagedCopyBytes = 64 * 1024;
 
 thread_local cudaError_t last_error = cudaSuccess;
 thread_local int current_device = 0;
@@ -210,6 +214,28 @@ cudaError_t cudaFree(void* ptr) {
     return release(cuda_host::Call::Free, &Registry::device, ptr);
 }
 
+cudaError_t cudaFreeAsync(void* ptr, cudaStream_t stream) {
+    if (const cudaError_t e = cuda_host::detail::injected_failure(cuda_host::Call::FreeAsync)) {
+        return fail(e);
+    }
+    const cuda_host::detail::QueueRef queue = checked_queue(stream);
+    if (!queue) {
+        return cudaErrorInvalidResourceHandle;
+    }
+    if (ptr == nullptr) {
+        return cudaSuccess;
+    }
+    {
+        Registry& r = registry();
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.device.erase(reinterpret_cast<std::uintptr_t>(ptr)) == 0) {
+            return fail(cudaErrorInvalidValue);
+        }
+    }
+    cuda_host::detail::enqueue(queue, [ptr] { std::free(ptr); });
+    return cudaSuccess;
+}
+
 cudaError_t cudaMallocHost(void** ptr, std::size_t size) {
     return allocate(cuda_host::Call::MallocHost, &Registry::pinned, ptr, size);
 }
@@ -278,8 +304,11 @@ cudaError_t cudaMemcpyAsync(void* dst, const void* src, std::size_t count, cudaM
         pageable_src = !src_on_device && !inside(r.pinned, src, count);
         pageable_dst = !dst_on_device && !inside(r.pinned, dst, count);
     }
-    const bool issue_order = cuda_host::stream_order() == cuda_host::StreamOrder::Issue;
-    if (pageable_src && !pageable_dst && !issue_order) {
+    const cuda_host::StreamOrder order = cuda_host::stream_order();
+    const bool issue_order = order == cuda_host::StreamOrder::Issue;
+    const bool staged = order == cuda_host::StreamOrder::Shuffled ||
+                        (order == cuda_host::StreamOrder::Concurrent && count <= kStagedCopyBytes);
+    if (pageable_src && !pageable_dst && staged) {
         // The runtime takes pageable source memory before the call returns; the device side of the copy
         // still waits for its stream's earlier work.
         auto bytes = std::make_shared<std::vector<unsigned char>>(
@@ -289,7 +318,7 @@ cudaError_t cudaMemcpyAsync(void* dst, const void* src, std::size_t count, cudaM
     }
     cuda_host::detail::enqueue(queue, [dst, src, count] { std::memcpy(dst, src, count); });
     // A copy from or to pageable memory has finished when the call returns: in issue order with all work
-    // queued before it, in the shuffled order with what its stream has to run first.
+    // queued before it, in the other orders with what its stream has to run first.
     if (pageable_src || pageable_dst) {
         if (issue_order) {
             cuda_host::detail::wait_for_all();
@@ -578,6 +607,14 @@ cudaError_t run_on_stream(cudaStream_t stream, std::function<void()> work) {
     detail::enqueue(queue, std::move(work));
     detail::wait_for_queue(queue);
     return cudaSuccess;
+}
+
+void run_parts(std::int64_t count, const std::function<void(std::int64_t)>& part) {
+    detail::run_parts(count, 1, part);
+}
+
+int part_threads() {
+    return detail::part_threads();
 }
 
 }  // namespace cuda_host

@@ -4,20 +4,23 @@
 // sources build with the host compiler and run without a GPU. Names, signatures, error codes and error texts
 // are those of the CUDA runtime.
 //
-// Execution model: fills, copies and kernel launches are queued per stream, as on a GPU, and run when a
-// caller waits: it synchronises a stream or the device (cudaStreamSynchronize, cudaDeviceSynchronize), frees
-// memory (cudaFree, cudaFreeHost, cudaDeviceReset: they wait for all queued work), or copies from or to
-// pageable host memory. Each stream runs in its own order; the default stream is ordered with every other
-// stream of its device. Which of the queued work runs at a wait, and in which order, is the stream order of
-// stream_order.hpp: by default everything queued, in issue order; in the shuffled test order only what the
-// wait needs, the streams interleaved at random. Host code that reads pinned memory before synchronising
-// sees stale data here too, so missing synchronisation shows up in tests.
+// Execution model: fills, copies and kernel launches are queued per stream, as on a GPU. Each stream runs in
+// its own order; the default stream is ordered with every other stream of its device. When the queued work
+// runs is the stream order of stream_order.hpp: by default each stream has a worker thread that runs its
+// work as soon as it may, the streams side by side, while host threads that wait sleep; in the test orders
+// work runs only when a host thread waits, which runs it: it synchronises a stream or the device
+// (cudaStreamSynchronize, cudaDeviceSynchronize), frees memory (cudaFree, cudaFreeHost, cudaDeviceReset:
+// they wait for all queued work), or copies from or to pageable host memory. In the issue order everything
+// queued runs, in issue order; in the shuffled order only what the wait needs, the streams interleaved at
+// random. Host code that reads pinned memory before synchronising sees stale data in the test orders, so
+// missing synchronisation shows up in tests.
 //
 // Device memory is ordinary heap memory, tracked so that copies, fills, frees and kernel arguments that
 // reach outside a live device allocation fail instead of corrupting memory. Every function is thread safe.
 // A failing call records its status as the calling thread's last error.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "cuda_host/vector_types.hpp"
@@ -72,6 +75,9 @@ typedef struct CUstream_st* cudaStream_t;
 cudaError_t cudaMalloc(void** ptr, size_t size);
 // Frees a pointer from cudaMalloc; nullptr is accepted. Any other pointer: cudaErrorInvalidValue.
 cudaError_t cudaFree(void* ptr);
+// The same without waiting: the pointer is invalid from the call on, and its memory goes once the work
+// queued to `stream` before the call has run. cudaErrorInvalidResourceHandle for an invalid stream.
+cudaError_t cudaFreeAsync(void* ptr, cudaStream_t stream);
 // Page-locked host memory (ordinary heap memory here); same contract as cudaMalloc/cudaFree.
 cudaError_t cudaMallocHost(void** ptr, size_t size);
 cudaError_t cudaFreeHost(void* ptr);
@@ -82,8 +88,9 @@ cudaError_t cudaMemsetAsync(void* dst, int value, size_t count, cudaStream_t str
 // is not checked. cudaMemcpyDefault infers the direction from the pointers. A zero count succeeds. Source
 // and destination must not overlap. With pageable (not cudaMallocHost) host memory on either side the copy
 // has finished on return, together with all work queued before it (issue order) or with the work of its
-// stream queued before it (shuffled order), except that in the shuffled order a copy from pageable memory to
-// device or pinned memory only takes the source bytes at the call and still runs in its stream's order.
+// stream queued before it (the other orders), except that a copy from pageable memory to device or pinned
+// memory may take the source bytes at the call and still run in its stream's order, as the CUDA runtime
+// stages them: always in the shuffled order, up to 64 KiB in the concurrent order.
 cudaError_t cudaMemcpyAsync(void* dst, const void* src, size_t count, cudaMemcpyKind kind,
                             cudaStream_t stream = nullptr);
 
@@ -126,7 +133,13 @@ bool is_device_range(const void* ptr, std::size_t size);
 
 // Runs `work` as device work of `stream`, the way the host versions of the toolkit operations stand in for
 // kernels the toolkit would queue there: after everything an operation queued now would wait for, and
-// returning once it has run. `work` must not call the runtime. cudaErrorInvalidResourceHandle (nothing runs)
-// for an invalid stream.
+// returning once it has run. `work` must not call the runtime or throw. cudaErrorInvalidResourceHandle
+// (nothing runs) for an invalid stream.
 cudaError_t run_on_stream(cudaStream_t stream, std::function<void()> work);
+
+// Runs part(i) for every i in [0, count) on the threads that run kernel blocks, and returns when all have
+// run: for the device work of run_on_stream, which stands in for kernels. part must not throw.
+void run_parts(std::int64_t count, const std::function<void(std::int64_t)>& part);
+// The number of threads that run_parts spreads parts over.
+int part_threads();
 }  // namespace cuda_host

@@ -9,6 +9,7 @@
 #include "cuda_host/builtins.hpp"
 #include "cuda_host/launch.hpp"
 #include "cuda_host/runtime.hpp"
+#include "cuda_host/stream_order.hpp"
 #include "tests/cuda_host/pinned.hpp"
 
 namespace {
@@ -181,9 +182,10 @@ void write_value(int* out, int value) {
     *out = value;
 }
 
-// Work queued on streams runs, in issue order, only when the host synchronises or copies through pageable
-// memory, as on a GPU: a host read of pinned memory before synchronising sees the old contents.
+// In the issue order, work queued on streams runs only when the host synchronises or copies through
+// pageable memory, in issue order: a host read of pinned memory before synchronising sees the old contents.
 TEST(Launch, DeviceWorkRunsAtSynchronisationInIssueOrder) {
+    cuda_host::set_stream_order(cuda_host::StreamOrder::Issue);
     int* device = nullptr;
     int* pinned = nullptr;
     ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&device), sizeof(int)), cudaSuccess);
@@ -214,6 +216,7 @@ TEST(Launch, DeviceWorkRunsAtSynchronisationInIssueOrder) {
     EXPECT_EQ(cudaStreamDestroy(a), cudaSuccess);
     EXPECT_EQ(cudaStreamDestroy(b), cudaSuccess);
     EXPECT_EQ(cudaFreeHost(pinned), cudaSuccess);
+    cuda_host::set_stream_order(cuda_host::StreamOrder::Concurrent);
 }
 
 void needs_barrier(int*) {

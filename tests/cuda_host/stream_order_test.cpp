@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "cuda_host/launch.hpp"
@@ -37,7 +42,7 @@ class StreamOrder : public ::testing::Test {
         cudaFree(x_);
         cudaStreamDestroy(a_);
         cudaStreamDestroy(b_);
-        cuda_host::set_stream_order(cuda_host::StreamOrder::Issue);
+        cuda_host::set_stream_order(cuda_host::StreamOrder::Concurrent);
     }
 
     static constexpr int kRounds = 64;
@@ -74,6 +79,7 @@ class StreamOrder : public ::testing::Test {
 // it, and the same seed shows it the same way again.
 TEST_F(StreamOrder, AMissingSynchronisationBetweenStreamsFailsOnlyInTheShuffledOrder) {
     const auto nothing = [] {};
+    cuda_host::set_stream_order(cuda_host::StreamOrder::Issue);
     EXPECT_TRUE(stale_rounds(a_, b_, nothing).empty());
 
     cuda_host::set_stream_order(cuda_host::StreamOrder::Shuffled, 5);
@@ -84,13 +90,16 @@ TEST_F(StreamOrder, AMissingSynchronisationBetweenStreamsFailsOnlyInTheShuffledO
     EXPECT_EQ(stale_rounds(a_, b_, nothing), stale);
 }
 
-TEST_F(StreamOrder, EverySynchronisationEdgeHoldsInTheShuffledOrder) {
-    cuda_host::set_stream_order(cuda_host::StreamOrder::Shuffled, 11);
-    cudaStream_t a = a_;
-    EXPECT_TRUE(stale_rounds(a_, b_, [a] { cudaStreamSynchronize(a); }).empty()) << "host waits for a";
-    EXPECT_TRUE(stale_rounds(a_, nullptr, [] {}).empty()) << "consumer on the default stream";
-    EXPECT_TRUE(stale_rounds(nullptr, b_, [] {}).empty()) << "producer on the default stream";
-    EXPECT_TRUE(stale_rounds(a_, a_, [] {}).empty()) << "one stream";
+TEST_F(StreamOrder, EverySynchronisationEdgeHoldsInTheShuffledAndConcurrentOrders) {
+    for (const cuda_host::StreamOrder order :
+         {cuda_host::StreamOrder::Shuffled, cuda_host::StreamOrder::Concurrent}) {
+        cuda_host::set_stream_order(order, 11);
+        cudaStream_t a = a_;
+        EXPECT_TRUE(stale_rounds(a_, b_, [a] { cudaStreamSynchronize(a); }).empty()) << "host waits for a";
+        EXPECT_TRUE(stale_rounds(a_, nullptr, [] {}).empty()) << "consumer on the default stream";
+        EXPECT_TRUE(stale_rounds(nullptr, b_, [] {}).empty()) << "producer on the default stream";
+        EXPECT_TRUE(stale_rounds(a_, a_, [] {}).empty()) << "one stream";
+    }
 }
 
 TEST_F(StreamOrder, AWaitRunsOnlyTheWorkItNeeds) {
@@ -107,18 +116,100 @@ TEST_F(StreamOrder, AWaitRunsOnlyTheWorkItNeeds) {
 }
 
 TEST_F(StreamOrder, EachStreamKeepsItsOwnOrder) {
-    cuda_host::set_stream_order(cuda_host::StreamOrder::Shuffled, 3);
-    constexpr int kCount = 32;
-    Pinned<int> log_a(kCount, -1), log_b(kCount, -1), next(2, 0);
-    for (int k = 0; k < kCount; ++k) {
-        cuda_host::launch(dim3(1), dim3(1), a_, append)(log_a.get(), next.get(), k);
-        cuda_host::launch(dim3(1), dim3(1), b_, append)(log_b.get(), next.get() + 1, k);
+    for (const cuda_host::StreamOrder order :
+         {cuda_host::StreamOrder::Shuffled, cuda_host::StreamOrder::Concurrent}) {
+        cuda_host::set_stream_order(order, 3);
+        constexpr int kCount = 32;
+        Pinned<int> log_a(kCount, -1), log_b(kCount, -1), next(2, 0);
+        for (int k = 0; k < kCount; ++k) {
+            cuda_host::launch(dim3(1), dim3(1), a_, append)(log_a.get(), next.get(), k);
+            cuda_host::launch(dim3(1), dim3(1), b_, append)(log_b.get(), next.get() + 1, k);
+        }
+        EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
+        std::vector<int> expected(kCount);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(log_a.values(), expected);
+        EXPECT_EQ(log_b.values(), expected);
     }
+}
+
+// Sets *flag, then waits (sleeping) up to a few seconds for *other; records in *saw whether it came.
+void meet(int* flag, const int* other, int* saw) {
+    __atomic_store_n(flag, 1, __ATOMIC_RELEASE);
+    for (int tries = 0; tries < 5000 && __atomic_load_n(other, __ATOMIC_ACQUIRE) == 0; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    *saw = __atomic_load_n(other, __ATOMIC_ACQUIRE);
+}
+
+// In the concurrent order two streams run at the same time: a kernel on each waits for the other to have
+// started, which one worker running both streams in turn could not give.
+TEST_F(StreamOrder, TheConcurrentOrderRunsStreamsSideBySide) {
+    Pinned<int> started(2, 0), saw(2, 0);
+    cuda_host::launch(dim3(1), dim3(1), a_, meet)(started.get(), started.get() + 1, saw.get());
+    cuda_host::launch(dim3(1), dim3(1), b_, meet)(started.get() + 1, started.get(), saw.get() + 1);
+    EXPECT_EQ(cudaStreamSynchronize(a_), cudaSuccess);
+    EXPECT_EQ(cudaStreamSynchronize(b_), cudaSuccess);
+    EXPECT_EQ(saw.values(), std::vector<int>({1, 1}));
+}
+
+void nap(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Nothing spins while the device works: the host thread that waits sleeps, and so do the workers and block
+// threads that have nothing to run.
+TEST_F(StreamOrder, AWaitForTheDeviceUsesNoProcessor) {
+    const double before = process_cpu_ms();
+    cuda_host::launch(dim3(1), dim3(1), a_, nap)(300);
+    EXPECT_EQ(cudaStreamSynchronize(a_), cudaSuccess);
+    cuda_host::launch(dim3(1), dim3(1), nullptr, nap)(300);
     EXPECT_EQ(cudaDeviceSynchronize(), cudaSuccess);
-    std::vector<int> expected(kCount);
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(log_a.values(), expected);
-    EXPECT_EQ(log_b.values(), expected);
+    EXPECT_LT(process_cpu_ms() - before, 100.0);
+}
+
+// A launch of few threads runs on the thread that runs its stream's work alone; larger launches spread
+// their blocks over the block threads.
+void record_thread(std::thread::id* ids) {
+    ids[blockIdx.x * blockDim.x + threadIdx.x] = std::this_thread::get_id();
+}
+
+TEST_F(StreamOrder, ALaunchOfFewThreadsRunsOnOneThread) {
+    constexpr int kBlocks = 4, kThreads = 32;
+    Pinned<std::thread::id> ids(kBlocks * kThreads);
+    cuda_host::launch(dim3(kBlocks), dim3(kThreads), a_, record_thread)(ids.get());
+    EXPECT_EQ(cudaStreamSynchronize(a_), cudaSuccess);
+    const std::vector<std::thread::id> seen = ids.values();
+    EXPECT_EQ(std::set<std::thread::id>(seen.begin(), seen.end()).size(), 1u);
+    EXPECT_NE(seen[0], std::this_thread::get_id());
+}
+
+// A stream-ordered free: the memory stays for the work queued before it and is invalid from the call on.
+TEST_F(StreamOrder, AnAsynchronousFreeWaitsForItsStreamsEarlierWork) {
+    int* d = nullptr;
+    ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&d), sizeof(int)), cudaSuccess);
+    Pinned<int> back(1, 0);
+    cuda_host::launch(dim3(1), dim3(1), a_, nap)(50);
+    cuda_host::launch(dim3(1), dim3(1), a_, write_value)(d, 9);
+    ASSERT_EQ(cudaMemcpyAsync(back.get(), d, sizeof(int), cudaMemcpyDeviceToHost, a_), cudaSuccess);
+    EXPECT_EQ(cudaFreeAsync(d, a_), cudaSuccess);
+    EXPECT_EQ(cudaMemsetAsync(d, 0, sizeof(int), a_), cudaErrorInvalidValue);
+    EXPECT_EQ(cudaFreeAsync(d, a_), cudaErrorInvalidValue);
+    cudaGetLastError();
+    EXPECT_EQ(cudaStreamSynchronize(a_), cudaSuccess);
+    EXPECT_EQ(back[0], 9);
+    EXPECT_EQ(cudaFreeAsync(nullptr, a_), cudaSuccess);
+    cudaStream_t gone;
+    ASSERT_EQ(cudaStreamCreate(&gone), cudaSuccess);
+    ASSERT_EQ(cudaStreamDestroy(gone), cudaSuccess);
+    EXPECT_EQ(cudaFreeAsync(nullptr, gone), cudaErrorInvalidResourceHandle);
+    cudaGetLastError();
 }
 
 // The runtime takes pageable source memory at the call, so the caller may reuse it at once, while the
@@ -139,21 +230,31 @@ TEST_F(StreamOrder, APageableSourceIsTakenAtTheCall) {
 TEST(StreamOrderDeathTest, TheEnvironmentSelectsTheOrder) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
-        const char* value;
-        int code;  // exit code: 0 issue order, 1 shuffled; -1 for a refused value
+        const char* value;  // nullptr: unset
+        int code;           // exit code: the order's value; -1 for a refused value
     };
-    const Case cases[] = {{"issue", 0},     {"shuffle", 1},     {"shuffle:42", 1}, {"shuffle:", -1},
-                          {"shuffled", -1}, {"shuffle:-1", -1}, {"random", -1}};
+    const int concurrent = int(cuda_host::StreamOrder::Concurrent);
+    const int issue = int(cuda_host::StreamOrder::Issue);
+    const int shuffled = int(cuda_host::StreamOrder::Shuffled);
+    const Case cases[] = {{nullptr, concurrent}, {"concurrent", concurrent}, {"issue", issue},
+                          {"shuffle", shuffled}, {"shuffle:42", shuffled},   {"shuffle:", -1},
+                          {"shuffled", -1},      {"shuffle:-1", -1},         {"random", -1}};
     for (const Case& c : cases) {
         const auto run = [&c] {
-            setenv("PELM_HOST_STREAM_ORDER", c.value, 1);
+            if (c.value == nullptr) {
+                unsetenv("PELM_HOST_STREAM_ORDER");
+            } else {
+                setenv("PELM_HOST_STREAM_ORDER", c.value, 1);
+            }
             cudaDeviceSynchronize();
-            std::exit(cuda_host::stream_order() == cuda_host::StreamOrder::Shuffled ? 1 : 0);
+            std::exit(int(cuda_host::stream_order()));
         };
+        const char* const shown = c.value == nullptr ? "unset" : c.value;
         if (c.code < 0) {
-            EXPECT_DEATH(run(), "PELM_HOST_STREAM_ORDER must be issue, shuffle or shuffle:<seed>") << c.value;
+            EXPECT_DEATH(run(), "PELM_HOST_STREAM_ORDER must be concurrent, issue, shuffle or shuffle:<seed>")
+                << shown;
         } else {
-            EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.code), "") << c.value;
+            EXPECT_EXIT(run(), ::testing::ExitedWithCode(c.code), "") << shown;
         }
     }
 }

@@ -21,7 +21,8 @@ constexpr int kGatherThreads = 256;   // four threads per point, 64 points per b
 constexpr int kBucketThreads = 256;   // one thread per bucket
 constexpr int kInstanceThreads = 64;  // one thread per addition
 constexpr int kLimbsPerPoint = 4;
-constexpr int kG2BucketSpacing = 64;
+// G2 buckets lie next to each other as G1 buckets do, so that the bucket array holds 2^c points.
+constexpr int kG2BucketSpacing = 1;
 
 int blocks_for(long long count, long long per_block) {
     return int((count + per_block - 1) / per_block);

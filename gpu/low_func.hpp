@@ -95,7 +95,7 @@ void mcl_split_to_bucket_g2(mcl_bn128_g2 data, mcl_bn128_g2 out, bool with_densi
 
 // Reduces every bucket b < bucket_num of data (positions starts[b] .. ends[b] - 1) to one point at
 // data[starts[b]], in place, by passes of pairwise additions, then writes bucket b's point, or t_zero[0]
-// for an empty bucket, to buckets[b] (G2: buckets[64·b]). ids holds bucket_num integers and
+// for an empty bucket, to buckets[b]. ids holds bucket_num integers and
 // d_instance_bucket_ids 2·data_size, data_size being at least the number of points in the buckets. On
 // return starts is unchanged and ends[b] <= starts[b] + 1. Waits for the stream once per pass; a failing
 // read of the pass's instance count or wait ends the process (gpu::cuda_check); the toolkit scan throws as

@@ -64,7 +64,7 @@ T gpu_multi_exp(typename std::vector<T>::const_iterator points,
     std::vector<libff::bigint<4>> exponents;
     libff::multi_exp_gpu_mcl_preprocess<mcl_bn128_Fr>(scalars, scalars + long(n), exponents);
     libff::copy_gpu_mcl_constants(d);
-    libff::resize_gpu_mcl_window_buffers(d, n, libff::gpu_multi_exp_window_width(config));
+    libff::resize_gpu_mcl_window_buffers(d, n, libff::gpu_multi_exp_window_width(config, n));
     d.values_host.resize_host(int(n));
     d.values.resize(int(n));
     d.bn_exponents_host.resize_host(int(n));

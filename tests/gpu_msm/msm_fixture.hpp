@@ -232,7 +232,7 @@ struct Launchers<G1> {
 
 template <>
 struct Launchers<G2> {
-    static constexpr int kSpacing = 64;
+    static constexpr int kSpacing = 1;
     typedef gpu::mcl_bn128_g2 P;
 
     static void split(const P& data, const P& out, const cgbn_mem_t<256>* e, int c, int k, int n, int* starts,

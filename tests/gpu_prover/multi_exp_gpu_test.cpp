@@ -145,7 +145,7 @@ T gpu_h_query(const std::vector<T>& points, const std::vector<Fr>& scalars, cons
     libff::multi_exp_gpu_mcl_preprocess<Fr>(scalars.begin(), scalars.end(), exponents);
     libff::copy_gpu_mcl_constants(d);
     libff::resize_gpu_mcl_window_buffers(
-        d, n, buffer_c != 0 ? buffer_c : libff::gpu_multi_exp_window_width(config));
+        d, n, buffer_c != 0 ? buffer_c : libff::gpu_multi_exp_window_width(config, n));
     d.values_host.resize_host(int(n));
     d.values.resize(int(n));
     d.bn_exponents_host.resize_host(int(n));
@@ -193,7 +193,7 @@ T gpu_sparse_query(const std::vector<T>& points, const std::vector<size_t>& indi
         firsts.push_back(r.first);
         seconds.push_back(r.second);
     }
-    const int c = libff::gpu_multi_exp_window_width(config);
+    const int c = libff::gpu_multi_exp_window_width(config, K);
     libff::copy_gpu_mcl_constants(d);
     d.values_host.resize_host(int(K));
     d.values.resize(int(K));
@@ -260,7 +260,6 @@ TYPED_TEST(GpuDriver, HQueryEqualsTheCpuAndNaiveSumsForEverySize) {
     }
 }
 
-// G2 at 16 bits spaces its 65,536 buckets 64 points apart: 800 MB of (host runtime) device memory.
 TYPED_TEST(GpuDriver, HQueryEqualsTheCpuSumForEveryWindowWidth) {
     using T = TypeParam;
     const size_t n = 65;
@@ -270,7 +269,7 @@ TYPED_TEST(GpuDriver, HQueryEqualsTheCpuSumForEveryWindowWidth) {
     for (int c = 11; c <= 16; ++c) {
         EXPECT_EQ(gpu_h_query(points, scalars, with_c(uint32_t(c))), expected) << "c = " << c;
     }
-    EXPECT_EQ(gpu_h_query(points, scalars, with_c(0)), expected) << "0 selects 16 bits";
+    EXPECT_EQ(gpu_h_query(points, scalars, with_c(0)), expected) << "0 chooses by size";
 }
 
 TYPED_TEST(GpuDriver, SparseQueryWithPrepassEqualsTheCpuSum) {
@@ -322,7 +321,7 @@ TEST(GpuDriverRefusal, UnservedWidthsAndMismatchedInputsFailBeforeAnyGpuWork) {
     const std::vector<G1> points = test_points<G1>(10);
     const std::vector<Fr> scalars = test_scalars(10, 1);
     for (const uint32_t c : {1u, 10u, 17u, 32u, 48u}) {
-        EXPECT_THROW(libff::gpu_multi_exp_window_width(with_c(c)), std::invalid_argument) << c;
+        EXPECT_THROW(libff::gpu_multi_exp_window_width(with_c(c), 10), std::invalid_argument) << c;
         EXPECT_THROW(gpu_l_query(points, scalars, with_c(c)), std::invalid_argument) << c;
     }
     // Buffers sized for 11-bit windows cannot serve 12-bit ones.

@@ -10,11 +10,11 @@
 
 namespace libsnark {
 
-/// Everything one witness-map call places on the GPU of the current device: the flattened FFT plan, both
+/// Everything a witness-map call places on the GPU of the current device: the flattened FFT plan, both
 /// twiddle sets, the constants of the kernels and the polynomial arrays. Arrays are sized and filled by the
-/// witness map; they only grow. Lives for one call and owns its storage, which the destructor releases
-/// (device arrays, the pinned all-ones number and the host staging arrays); not copyable, not movable,
-/// used by one thread.
+/// witness map; they only grow, so later calls on the same device allocate nothing new. Owns its storage,
+/// which the destructor releases (device arrays, the pinned all-ones number and the host staging arrays);
+/// not copyable, not movable, used by one thread at a time.
 template <typename FieldT>
 struct GpuData {
     /// The plan of the domain, one list of records per level (level 0 the outermost stage).
@@ -45,6 +45,8 @@ struct GpuData {
     gpu::Fp_model d_c;
     /// m^-1.
     gpu::Fp_model d_sconst;
+    /// The inverse of the vanishing polynomial at g.
+    gpu::Fp_model d_z_inverse;
     std::vector<int> itwiddle_offsets;
     std::vector<int> twiddle_offsets;
     /// Plan records flattened, deepest level first; level L starts at level_offsets[L].
@@ -83,6 +85,7 @@ struct GpuData {
         d_g.release();
         d_c.release();
         d_sconst.release();
+        d_z_inverse.release();
         d_in_offsets.release();
         d_out_offsets.release();
         d_strides.release();

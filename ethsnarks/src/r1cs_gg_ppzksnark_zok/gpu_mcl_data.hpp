@@ -86,8 +86,7 @@ struct gpu_mcl_group<mcl_bn128_G2> {
     typedef gpu::Fp_model2 coeff_type;
     typedef mcl::bn::G2 curve_type;
     static constexpr int coordinates = 6;
-    /// The G2 bucket reduction writes bucket d to element 64·d.
-    static constexpr int bucket_spacing = 64;
+    static constexpr int bucket_spacing = 1;
 
     static int count(const device_type& points) { return points.x.c0._count; }
     static std::array<gpu::Fp_model*, 6> arrays(gpu::mcl_bn128_g2& points) {

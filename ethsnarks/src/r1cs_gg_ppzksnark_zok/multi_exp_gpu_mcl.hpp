@@ -25,23 +25,39 @@
 
 namespace libff {
 
-/// The window width c of the GPU multi-exponentiation: `multi_exp_c`, 0 meaning 16. The window kernels
-/// and their buffers serve 11 <= c <= 16 only (the bucket reversal needs 64 | 2^c, the point prefix sum
-/// handles at most 2^16 points and its block sums two levels).
-/// Failure: std::invalid_argument for any other value.
-inline int gpu_multi_exp_window_width(const libsnark::Config& config) {
-    const uint32_t c = config.multi_exp_c == 0 ? 16u : config.multi_exp_c;
-    if (c < 11 || c > 16) {
-        throw std::invalid_argument(
-            "GPU multi-exponentiation: multi_exp_c must be 0 (meaning 16) or lie in 11..16, got " +
-            std::to_string(config.multi_exp_c));
-    }
-    return static_cast<int>(c);
-}
-
 /// The number of c-bit windows that cover a 254-bit scalar: (c + 253) / c.
 inline int gpu_multi_exp_window_count(int c) {
     return (c + 253) / c;
+}
+
+/// The window width c of the GPU multi-exponentiation of n points: `multi_exp_c` when it is not 0; for 0
+/// the width of 11..16 that needs the fewest point additions, W·(n + 4·2^c) for W windows (each window adds
+/// the n points into their buckets and spends about four additions per bucket on the window sum), the wider
+/// of two that need equally many. 16 serves large inputs; a small input with 2^16 buckets would spend
+/// nearly all its time on empty ones. The window kernels and their buffers serve 11 <= c <= 16 only (the
+/// bucket reversal needs 64 | 2^c, the point prefix sum handles at most 2^16 points and its block sums two
+/// levels).
+/// Failure: std::invalid_argument for a `multi_exp_c` outside 11..16 other than 0.
+inline int gpu_multi_exp_window_width(const libsnark::Config& config, size_t n) {
+    const uint32_t set = config.multi_exp_c;
+    if (set != 0 && (set < 11 || set > 16)) {
+        throw std::invalid_argument(
+            "GPU multi-exponentiation: multi_exp_c must be 0 (chosen by size) or lie in 11..16, got " +
+            std::to_string(set));
+    }
+    if (set != 0) {
+        return static_cast<int>(set);
+    }
+    int best = 16;
+    double best_cost = 0;
+    for (int c = 16; c >= 11; --c) {
+        const double cost = double(gpu_multi_exp_window_count(c)) * (double(n) + 4.0 * double(1 << c));
+        if (c == 16 || cost < best_cost) {
+            best = c;
+            best_cost = cost;
+        }
+    }
+    return best;
 }
 
 namespace multi_exp_gpu_detail {
@@ -68,7 +84,7 @@ T window_pipeline(size_t n, const libsnark::Config& config,
                   const gpu::Fp_model& one, const gpu::Fp_model& p,
                   const typename gpu_mcl_group<T>::coeff_type& a, CudaStream stream) {
     typedef gpu_mcl_group<T> group;
-    const int c = gpu_multi_exp_window_width(config);
+    const int c = gpu_multi_exp_window_width(config, n);
     const int W = gpu_multi_exp_window_count(c);
     const int B = 1 << c;
     require(n <= static_cast<size_t>(gpu::kMaxDeviceElements),
@@ -81,9 +97,7 @@ T window_pipeline(size_t n, const libsnark::Config& config,
     require(group::count(values) >= count, "fewer device points than points");
     require(group::count(t_zero) >= 1, "no zero point");
     require(group::count(sorted_values[0]) >= count, "the sorted points are fewer than the points");
-    require(
-        group::count(buckets[0]) >= group::bucket_spacing * (B - 1) + 1 && group::count(buckets[0]) >= B / 2,
-        "the bucket array is smaller than the window width needs");
+    require(group::count(buckets[0]) >= B, "the bucket array is smaller than the window width needs");
     require(group::count(bucket_sums[0]) >= B, "the bucket sums are smaller than the window width needs");
     require(group::count(block_sums[0]) >= B / 32 && group::count(block_sums2[0]) >= B / 1024,
             "the block sums are smaller than the window width needs");
@@ -128,7 +142,7 @@ T window_pipeline(size_t n, const libsnark::Config& config,
 /// bucket method on the GPU: the points are `values` on the device, e_i the canonical exponent i of
 /// `bn_exponents` (four 64-bit limbs); an exponent of zero contributes nothing. With `with_density`, only
 /// points whose byte of `density` is 1 enter the buckets (the others must carry zero exponents anyway,
-/// the bucket split reads only the exponents). c = `config.multi_exp_c` (see gpu_multi_exp_window_width);
+/// the bucket split reads only the exponents). c = gpu_multi_exp_window_width(config, n);
 /// the other arguments are the buffers of the query's GpuMclData sized for c and n: the first record of
 /// each list is used, and the raw buffers must hold 4·2^c (bucket_counters), 8·(2^c + 1) (starts, ids),
 /// 8·2^c (ends) and 8·(n + 1) (instance_bucket_ids) bytes. One, p and a are mcl's base-field one,
@@ -156,8 +170,8 @@ T multi_exp_with_density_gpu_mcl(
         instance_bucket_ids, one, p, a, stream);
 }
 
-/// The G2 form of multi_exp_with_density_gpu_mcl: the same contract with G2 records, `buckets` holding
-/// 64·(2^c - 1) + 1 points (bucket d sits at element 64·d) and `a` the Fp2 coefficient.
+/// The G2 form of multi_exp_with_density_gpu_mcl: the same contract with G2 records and `a` the Fp2
+/// coefficient.
 template <typename T, typename FieldT, bool with_density>
 T multi_exp_with_density_gpu_mcl_g2(
     typename std::vector<T>::const_iterator vec_start, typename std::vector<T>::const_iterator vec_end,

@@ -143,14 +143,14 @@ void copy_gpu_mcl_constants(GpuMclData<T, FieldT, DeviceT>& data) {
 }
 
 /// Sizes the window buffers of `data` for n points and window width c (B = 2^c): the first records of
-/// `sorted_values` n, `buckets` 64·B, `bucket_sums` B, `block_sums` B/32, `block_sums2` B/1024 points;
+/// `sorted_values` n, `buckets` B, `bucket_sums` B, `block_sums` B/32, `block_sums2` B/1024 points;
 /// `bucket_counters` 4·B, `starts` 8·(B+1), `ends` 8·B, `ids` 8·(B+1), `instance_bucket_ids` 8·(n+1)
 /// bytes. Grows only; contents are not kept.
 template <typename T, typename FieldT, typename DeviceT>
 void resize_gpu_mcl_window_buffers(GpuMclData<T, FieldT, DeviceT>& data, size_t n, int c) {
     const size_t B = size_t(1) << c;
     data.sorted_values[0].resize(static_cast<int>(n));
-    data.buckets[0].resize(static_cast<int>(64 * B));
+    data.buckets[0].resize(static_cast<int>(B));
     data.bucket_sums[0].resize(static_cast<int>(B));
     data.block_sums[0].resize(static_cast<int>(B / 32));
     data.block_sums2[0].resize(static_cast<int>(B / 1024));
@@ -165,12 +165,11 @@ void resize_gpu_mcl_window_buffers(GpuMclData<T, FieldT, DeviceT>& data, size_t 
 /// scalars [scalar_start, scalar_end). Grows `exponents` to n when shorter (x = its length afterwards),
 /// queues the constants (copy_gpu_mcl_constants), sizes `values_host`, `values`, `scalars_host`,
 /// `scalars`, `partial` to n, `bn_exponents` and `bn_exponents_host` to x, the window buffers for n and
-/// c = multi_exp_c, `density` and `flags` to n bytes, clears `flags`, `density` and `bn_exponents` on the
-/// stream and stages the scalars into `scalars_host`. The points are staged by the caller
-/// (stage_points_gpu_mcl).
-/// Failure: before any GPU work, std::invalid_argument when the numbers of points and scalars differ,
-/// multi_exp_c is not served (gpu_multi_exp_window_width) or there are more points or exponents than
-/// gpu::kMaxDeviceElements; std::bad_alloc from host staging arrays.
+/// c = gpu_multi_exp_window_width(config, n), `density` and `flags` to n bytes, clears `flags`, `density` and
+/// `bn_exponents` on the stream and stages the scalars into `scalars_host`. The points are staged by the
+/// caller (stage_points_gpu_mcl). Failure: before any GPU work, std::invalid_argument when the numbers of
+/// points and scalars differ, multi_exp_c is not served (gpu_multi_exp_window_width) or there are more points
+/// or exponents than gpu::kMaxDeviceElements; std::bad_alloc from host staging arrays.
 template <typename T, typename FieldT>
 void multi_exp_with_mixed_addition_gpu_mcl_preprocess(
     typename std::vector<T>::const_iterator vec_start, typename std::vector<T>::const_iterator vec_end,
@@ -183,8 +182,8 @@ void multi_exp_with_mixed_addition_gpu_mcl_preprocess(
         throw std::invalid_argument("L query: " + std::to_string(points) + " points but " +
                                     std::to_string(scalars) + " scalars");
     }
-    const int c = gpu_multi_exp_window_width(config);
     const size_t n = static_cast<size_t>(points);
+    const int c = gpu_multi_exp_window_width(config, n);
     if (std::max(n, exponents.size()) > static_cast<size_t>(gpu::kMaxDeviceElements)) {
         throw std::invalid_argument("L query: more points or exponents than the kernels address (at most " +
                                     std::to_string(gpu::kMaxDeviceElements) + ")");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/gpu_mcl_data.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/gpu_prover_state.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/multi_exp_gpu_mcl.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/multi_exp_gpu_mcl_prepare.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_to_qap_witness_map.hpp"
@@ -38,7 +39,7 @@ using FieldT = libff::mcl_bn128_Fr;
 using G1 = libff::mcl_bn128_G1;
 using G2 = libff::mcl_bn128_G2;
 template <typename T>
-using GpuData = libff::GpuMclData<T, FieldT, typename libff::gpu_mcl_group<T>::device_type>;
+using GpuData = GpuProverState::QueryData<T>;
 
 static_assert(sizeof(FieldT) == 32 && sizeof(libff::bigint<4>) == 32,
               "scalars and exponents cross as 32 bytes");
@@ -118,9 +119,9 @@ void sparse_prepass(GpuData<G2>& data, uint32_t ranges, int values_size, CudaStr
 // Σ values[indices[j]]·query point j over a sparse query (A in G1, B in G2): scalars 0 and 1 in the
 // pre-pass, the others by the bucket method.
 template <typename T>
-T sparse_query_sum(const Config& config, const sparse_vector<T>& query, const std::vector<FieldT>& values) {
+T sparse_query_sum(const Config& config, const sparse_vector<T>& query, const std::vector<FieldT>& values,
+                   GpuData<T>& data) {
     select_device_for_query(config);
-    const int c = libff::gpu_multi_exp_window_width(config);
     const size_t s = values.size();
     const size_t usable = sparse_query_usable_entries(
         kc_multi_exp_with_mixed_addition_mcl_preprocess(query.indices, s), query.indices.size());
@@ -128,6 +129,7 @@ T sparse_query_sum(const Config& config, const sparse_vector<T>& query, const st
         return T::zero();
     }
     const int np = static_cast<int>(query.values.size());
+    const int c = libff::gpu_multi_exp_window_width(config, query.values.size());
     const int entries = static_cast<int>(query.indices.size());
     const auto ranges = get_cpu_ranges(0, static_cast<unsigned>(usable));
     std::vector<uint32_t> firsts;
@@ -140,7 +142,6 @@ T sparse_query_sum(const Config& config, const sparse_vector<T>& query, const st
     }
     const size_t range_count = ranges.size();
 
-    GpuData<T> data;
     const CudaStream stream = data.stream;
     libff::copy_gpu_mcl_constants(data);
     libff::resize_gpu_mcl_window_buffers(data, static_cast<size_t>(np), c);
@@ -172,15 +173,15 @@ T sparse_query_sum(const Config& config, const sparse_vector<T>& query, const st
 }
 
 // Σ aH[i]·H_query[i] for i < m - 1.
-G1 h_query_sum(const Config& config, const std::vector<G1>& points, const std::vector<FieldT>& aH, size_t m) {
+G1 h_query_sum(const Config& config, const std::vector<G1>& points, const std::vector<FieldT>& aH, size_t m,
+               GpuData<G1>& data) {
     select_device_for_query(config);
-    const int c = libff::gpu_multi_exp_window_width(config);
     const size_t n = m - 1;
+    const int c = libff::gpu_multi_exp_window_width(config, n);
     std::vector<libff::bigint<4>> exponents(n);
     libff::multi_exp_gpu_mcl_preprocess<FieldT>(aH.begin(), aH.begin() + static_cast<std::ptrdiff_t>(n),
                                                 exponents);
 
-    GpuData<G1> data;
     libff::copy_gpu_mcl_constants(data);
     libff::resize_gpu_mcl_window_buffers(data, n, c);
     data.bn_exponents_host.resize_host(static_cast<int>(n));
@@ -194,13 +195,12 @@ G1 h_query_sum(const Config& config, const std::vector<G1>& points, const std::v
 // Σ values[ni + 1 + i]·L_query[i] over the auxiliary variables: scalars 0 and 1 in the pre-pass, the
 // others by the bucket method restricted to the points the pre-pass marked.
 G1 l_query_sum(const Config& config, const std::vector<G1>& points, const std::vector<FieldT>& values,
-               size_t inputs, std::vector<libff::bigint<4>>& exponents) {
+               size_t inputs, std::vector<libff::bigint<4>>& exponents, GpuData<G1>& data) {
     select_device_for_query(config);
     const int n = static_cast<int>(points.size());
     if (n == 0) {
         return G1::zero();
     }
-    GpuData<G1> data;
     const CudaStream stream = data.stream;
     const auto first_scalar = values.begin() + static_cast<std::ptrdiff_t>(inputs + 1);
     libff::multi_exp_with_mixed_addition_gpu_mcl_preprocess<G1, FieldT>(
@@ -298,6 +298,10 @@ class QueryThreads {
 
 }  // namespace
 
+void GpuProverStateDeleter::operator()(GpuProverState* state) const {
+    delete state;
+}
+
 template <>
 r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext<ppT>& context,
                                                                    const std::vector<FieldT>& values) {
@@ -311,9 +315,15 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext
 
     libff::enter_block("Call to r1cs_gg_ppzksnark_zok_prover");
     cudaSetDevice(config.device);
+    if (!context.gpu || context.gpu->device != config.device) {
+        // Memory of another device goes before this device's is allocated.
+        context.gpu.reset();
+        context.gpu.reset(new GpuProverState(config.device));
+    }
+    GpuProverState& gpu = *context.gpu;
 
     libff::enter_block("Compute the polynomial H");
-    r1cs_to_qap_witness_map(context.domain, cs, values, context.aA, context.aB, context.aH);
+    r1cs_to_qap_witness_map(context.domain, cs, values, context.aA, context.aB, context.aH, gpu.witness_map);
     // A·B - C is divisible by Z only when every constraint holds; then H has degree m - 2 at most.
     if (!context.aH[m - 1].is_zero() || !context.aH[m].is_zero()) {
         libff::leave_block("Compute the polynomial H");
@@ -332,20 +342,21 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext
     {
         QueryThreads threads;
         libff::enter_block("Compute evaluation to A-query", false);
-        const size_t a =
-            threads.start([&]() { evaluation_At = sparse_query_sum(config, pk.A_query, values); });
+        const size_t a = threads.start(
+            [&]() { evaluation_At = sparse_query_sum(config, pk.A_query, values, gpu.a_query); });
         libff::leave_block("Compute evaluation to A-query", false);
         libff::enter_block("Compute evaluation to H-query", false);
-        const size_t h =
-            threads.start([&]() { evaluation_Ht = h_query_sum(config, pk.H_query, context.aH, m); });
+        const size_t h = threads.start(
+            [&]() { evaluation_Ht = h_query_sum(config, pk.H_query, context.aH, m, gpu.h_query); });
         libff::leave_block("Compute evaluation to H-query", false);
         libff::enter_block("Compute evaluation to B-query", false);
-        const size_t b =
-            threads.start([&]() { evaluation_Bt = sparse_query_sum(config, pk.B_query, values); });
+        const size_t b = threads.start(
+            [&]() { evaluation_Bt = sparse_query_sum(config, pk.B_query, values, gpu.b_query); });
         libff::leave_block("Compute evaluation to B-query", false);
         libff::enter_block("Compute evaluation to L-query", false);
-        const size_t l = threads.start(
-            [&]() { evaluation_Lt = l_query_sum(config, pk.L_query, values, inputs, context.exponents); });
+        const size_t l = threads.start([&]() {
+            evaluation_Lt = l_query_sum(config, pk.L_query, values, inputs, context.exponents, gpu.l_query);
+        });
         libff::leave_block("Compute evaluation to L-query", false);
 
         for (const size_t slot : {a, h, l, b}) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/gpu_data.hpp"
@@ -41,15 +42,6 @@ void put_element(const gpu::Fp_model& array, int at, const FieldT& value) {
     static_assert(sizeof(FieldT) == sizeof(cgbn_mem_t<256>), "field elements cross byte for byte");
     gpu::copy_cpu_to_gpu(array.mont_repr_data + at, &value, sizeof(value), nullptr);
 }
-
-// A one-element device array released at scope exit.
-struct DeviceElement {
-    gpu::Fp_model array;
-    DeviceElement() { array.resize(1); }
-    ~DeviceElement() { array.release(); }
-    DeviceElement(const DeviceElement&) = delete;
-    DeviceElement& operator=(const DeviceElement&) = delete;
-};
 
 // Everything the GPU transforms rely on, checked before any GPU work: a domain whose staged plan has one
 // level per stage, radixes 2 and 4 only (the only butterflies there are), the leaf gather at the deepest
@@ -183,7 +175,8 @@ void CallIFFT(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain, std::
 /// followed by the rows (values[i], 0, 0) of the constant and the ni public inputs and zero rows up to m.
 /// On return aA and aB hold those rows (entries 0 .. m-1) and aH holds H's coefficients in entries 0 .. m-1
 /// and zero in entry m; for a satisfied system H has degree at most m - 2, so aH[m-1] is zero too.
-/// The GPU work runs on stream 0 of the calling thread's current device and has finished on return; the
+/// The GPU work runs on stream 0 of the calling thread's current device in the arrays of `data` (empty, or
+/// left by an earlier call on the same device: they only grow) and has finished on return; the
 /// domain is only read (its plan, tables and coset scaling), so witness maps on different domains may run
 /// at once. Timing blocks "Call to r1cs_to_qap_witness_map" and its steps.
 /// Failure: before any GPU work, std::invalid_argument for a domain without a GPU plan (any domain but the
@@ -194,7 +187,8 @@ void CallIFFT(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain, std::
 template <typename FieldT>
 void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain,
                              const r1cs_constraint_system<FieldT>& cs, const std::vector<FieldT>& values,
-                             std::vector<FieldT>& aA, std::vector<FieldT>& aB, std::vector<FieldT>& aH) {
+                             std::vector<FieldT>& aA, std::vector<FieldT>& aB, std::vector<FieldT>& aH,
+                             GpuData<FieldT>& data) {
     std::vector<std::vector<libfqfft::Info>> plan;
     if (domain) {
         domain->fft_internal(aA, plan);
@@ -233,7 +227,6 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
     const FieldT sconst = FieldT(static_cast<long>(m)).inverse();
     const cgbn_mem_t<256> zero_element{};
 
-    GpuData<FieldT> data;
     libff::enter_block("Compute the recursive Infos");
     data.h_max_value.resize_host(1);
     std::memset(data.h_max_value.ptr, 0xff, sizeof(cgbn_mem_t<256>));
@@ -248,6 +241,7 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
 
     const auto flatten_tables = [&](const std::vector<std::vector<FieldT>>& tables, gpu::Fp_model& host,
                                     gpu::Fp_model& device, std::vector<int>& offsets) {
+        offsets.clear();
         size_t total = 0;
         for (const std::vector<FieldT>& table : tables) {
             total += table.size();
@@ -331,12 +325,12 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
     CallIFFT(domain, aH, data, data.h_data, data.d_work, data.d_C, false, false, false, false);
     libff::leave_block("Compute evaluation of polynomial C on set T");
 
-    witness_map_detail::DeviceElement z_inverse;
     libff::enter_block("Compute evaluation of polynomial H on set T");
     const FieldT Zinv = domain->compute_vanishing_polynomial(g).inverse();
-    witness_map_detail::put_element(z_inverse.array, 0, Zinv);
+    data.d_z_inverse.resize(1);
+    witness_map_detail::put_element(data.d_z_inverse, 0, Zinv);
     data.d_H.resize(mi + 1);
-    gpu::calc_H(data.d_A, data.d_B, data.d_C, data.d_H, z_inverse.array, mi,
+    gpu::calc_H(data.d_A, data.d_B, data.d_C, data.d_H, data.d_z_inverse, mi,
                 reinterpret_cast<const cgbn_mem_t<256>*>(data.d_max_value.ptr),
                 reinterpret_cast<const cgbn_mem_t<256>*>(data.d_modulus.ptr), data.inv);
     gpu::copy_cpu_to_gpu(data.d_H.mont_repr_data + m, &zero_element, sizeof(zero_element), nullptr);
@@ -349,6 +343,15 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
     libff::leave_block("Compute coefficients of polynomial H");
 
     libff::leave_block("Call to r1cs_to_qap_witness_map");
+}
+
+/// The same with GPU arrays of its own, released before it returns.
+template <typename FieldT>
+void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain,
+                             const r1cs_constraint_system<FieldT>& cs, const std::vector<FieldT>& values,
+                             std::vector<FieldT>& aA, std::vector<FieldT>& aB, std::vector<FieldT>& aH) {
+    GpuData<FieldT> data;
+    r1cs_to_qap_witness_map(std::move(domain), cs, values, aA, aB, aH, data);
 }
 
 }  // namespace libsnark

@@ -317,6 +317,21 @@ TEST(GpuLQuery, PreparedDenseQueryEqualsTheCpuAndNaiveSums) {
     EXPECT_EQ(gpu_l_query(points, test_scalars(40, 0, true), with_c(12)), plain);
 }
 
+// multi_exp_c 0 chooses the width by the number of points: the narrowest served one for small inputs, for
+// which 2^16 buckets would cost far more than the points, wider ones as the input grows. A set width stays.
+TEST(GpuWindowWidth, ZeroChoosesByTheNumberOfPoints) {
+    struct Case {
+        size_t points;
+        int c;
+    };
+    for (const Case& k : {Case{0, 11}, Case{100, 11}, Case{size_t(1) << 16, 11}, Case{size_t(1) << 18, 13},
+                          Case{size_t(1) << 20, 15}, Case{size_t(1) << 24, 16}}) {
+        EXPECT_EQ(libff::gpu_multi_exp_window_width(with_c(0), k.points), k.c) << k.points << " points";
+    }
+    EXPECT_EQ(libff::gpu_multi_exp_window_width(with_c(16), 100), 16);
+    EXPECT_EQ(libff::gpu_multi_exp_window_width(with_c(11), size_t(1) << 24), 11);
+}
+
 TEST(GpuDriverRefusal, UnservedWidthsAndMismatchedInputsFailBeforeAnyGpuWork) {
     const std::vector<G1> points = test_points<G1>(10);
     const std::vector<Fr> scalars = test_scalars(10, 1);

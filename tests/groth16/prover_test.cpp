@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "cuda_host/failure_injection.hpp"
+#include "cuda_host/runtime.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/get_domain.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
@@ -171,6 +173,33 @@ TEST(Prover, SystemWhoseQuotientVanishesProvesAndVerifies) {
     for (const FieldT& h : ctx->aH) {
         EXPECT_TRUE(h.is_zero());
     }
+    EXPECT_TRUE(verify(keypair.vk, input, proof));
+}
+
+// A context keeps its GPU buffers from one proof to the next: a later proof on the same device allocates no
+// pinned memory (the next pinned allocation is set to fail, which would end the process, and is still
+// pending afterwards) and gives the same proof. On another device the context starts over there.
+TEST(Prover, LaterProofsOfAContextReuseItsBuffers) {
+    ethsnarks::ProtoboardT pb;
+    groth16_test::build_synthetic_circuit(pb, 2, 40, 6);
+    const auto keypair = libsnark::r1cs_gg_ppzksnark_zok_generator<ppT>(pb.constraint_system);
+    const ProvingKey pk(keypair.pk);
+    auto ctx = make_context(pb, pk, 0);
+    const std::string first = ethsnarks::prove(*ctx, pb);
+
+    cuda_host::fail_call(cuda_host::Call::MallocHost, 1, cudaErrorMemoryAllocation);
+    EXPECT_EQ(ethsnarks::prove(*ctx, pb), first);
+    void* pinned = nullptr;
+    EXPECT_EQ(cudaMallocHost(&pinned, 1), cudaErrorMemoryAllocation);
+    cudaGetLastError();
+
+    setenv("PELM_HOST_DEVICES", "2", 1);
+    ctx->config.device = 1;
+    EXPECT_EQ(ethsnarks::prove(*ctx, pb), first);
+    ctx->config.device = 0;
+    EXPECT_EQ(ethsnarks::prove(*ctx, pb), first);
+    unsetenv("PELM_HOST_DEVICES");
+    const auto [input, proof] = read_proof(first);
     EXPECT_TRUE(verify(keypair.vk, input, proof));
 }
 

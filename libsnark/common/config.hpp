@@ -26,7 +26,8 @@ struct Config {
     std::vector<uint32_t> radixes;
     /// Recorded only.
     bool swapAB = true;
-    /// Window width in bits of every bucket multi-exponentiation; 0 means 16.
+    /// Window width in bits of every bucket multi-exponentiation; 0 means 16 for the CPU method and, for the
+    /// GPU method, the width that suits the number of points (libff::gpu_multi_exp_window_width).
     uint32_t multi_exp_c = 0;
     /// Selects the inner-loop variant of the CPU multi-exponentiation; 0 is the plain bucket loop.
     uint32_t multi_exp_prefetch_locality = 0;

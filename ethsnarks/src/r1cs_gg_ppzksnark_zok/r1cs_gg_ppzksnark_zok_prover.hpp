@@ -20,8 +20,10 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover(
 //
 // H comes from the GPU witness map on the calling thread; then four threads, one per query (A, H and L in
 // G1, B in G2), each with its own CUDA stream and buffers on device context.config.device, run the
-// multi-exponentiations at the same time. Overwrites context.aA, aB, aH and exponents and nothing else of
-// the context; reads pk, cs, values and the domain, which must not change meanwhile. Opens the timing
+// multi-exponentiations at the same time. The streams and buffers live in context.gpu, made at the first
+// proof on a device and kept for the next proofs on it (a proof on another device replaces them).
+// Overwrites context.aA, aB, aH and exponents, fills context.gpu and changes nothing else of the context;
+// reads pk, cs, values and the domain, which must not change meanwhile. Opens the timing
 // blocks "Call to r1cs_gg_ppzksnark_zok_prover" and its steps; always prints the three proof-size lines
 // ("* G1 elements in proof: 2", "* G2 elements in proof: 1", "* Proof size in bits: 1019") after the
 // indentation.

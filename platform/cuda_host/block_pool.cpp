@@ -28,6 +28,11 @@ struct Job {
 
     bool exhausted() const { return next.load(std::memory_order_relaxed) >= count; }
 
+    std::int64_t chunks_left() const {
+        const std::int64_t first = next.load(std::memory_order_relaxed);
+        return first >= count ? 0 : (count - first + chunk - 1) / chunk;
+    }
+
     // Runs chunks until none is left to take.
     void drain() {
         for (;;) {
@@ -49,15 +54,12 @@ class Pool {
 
     int threads() const { return threads_; }
 
-    void run(Job& job, std::int64_t chunks) {
+    void run(Job& job) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             start_helpers();
             jobs_.push_back(&job);
-            const std::int64_t wanted = std::min<std::int64_t>(idle_, chunks - 1);
-            for (std::int64_t i = 0; i < wanted; ++i) {
-                work_.notify_one();
-            }
+            call_helper();
         }
         job.drain();
         std::unique_lock<std::mutex> lock(mutex_);
@@ -84,6 +86,21 @@ class Pool {
         }
     }
 
+    // Wakes one sleeping helper when some job has chunks left for more threads than work on it: helpers
+    // wake one another in turn, so a short job wakes few, and no thread pays for waking them all. Caller
+    // holds the lock.
+    void call_helper() {
+        if (idle_ == 0) {
+            return;
+        }
+        for (const Job* job : jobs_) {
+            if (job->chunks_left() > job->helpers + 1) {
+                work_.notify_one();
+                return;
+            }
+        }
+    }
+
     // The job with parts left that the fewest helpers work on, or nullptr. Caller holds the lock.
     Job* pick() const {
         Job* best = nullptr;
@@ -106,6 +123,7 @@ class Pool {
                 continue;
             }
             ++job->helpers;
+            call_helper();
             lock.unlock();
             job->drain();
             lock.lock();
@@ -150,7 +168,7 @@ void run_parts(std::int64_t count, std::int64_t grain, const std::function<void(
     job.part = &part;
     job.count = count;
     job.chunk = chunk;
-    p.run(job, chunks);
+    p.run(job);
 }
 
 int part_threads() {

@@ -10,10 +10,8 @@
 // with 1 after a command-line error.
 
 #include <omp.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 
 #include "kestro/utils/cmd_parser.hpp"
@@ -31,18 +29,6 @@ constexpr char kDescription[] =
     "\nProver Command Line for Pelm\n\nAn integral prover tools, supports remote call,\nlocal config "
     "settings, connection with pelm_hub, ...etc.\n    ";
 constexpr char kFooter[] = "pelm_node: the GPU prover of Pelm";
-
-// Idle OpenMP threads are to wait passively: a proof runs many short parallel regions, and threads that
-// spin between them take the CPU from those that have work. The OpenMP runtime reads its wait policy
-// once, when it is loaded, before main; so a process started without a policy runs its own program
-// again, as the same process with the same arguments, with OMP_WAIT_POLICY=passive. A policy the
-// operator set is kept; when the program cannot be run again, it goes on with the runtime's default.
-void use_passive_openmp_waiting(char** argv) {
-    if (std::getenv("OMP_WAIT_POLICY") != nullptr || setenv("OMP_WAIT_POLICY", "passive", 1) != 0) {
-        return;
-    }
-    execv("/proc/self/exe", argv);
-}
 
 // Runs one front end and records in `failed` whether it ended by an error: a false result, or an
 // exception other than the stop's InterruptError. The exception goes on to the thread runner, which logs
@@ -68,7 +54,6 @@ bool run_node_client() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    use_passive_openmp_waiting(argv);
     omp_set_nested(1);
     omp_set_max_active_levels(5);
 

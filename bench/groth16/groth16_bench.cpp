@@ -21,8 +21,10 @@
 
 // Key generation, proof and verification of synthetic systems of 2^k constraints (four public inputs), the
 // proof on the host runtime. Each case reports the peak resident memory of the process while it ran
-// ("peak_MiB": the kernel's high-water mark is reset before the case). The proof also reports the CPU work
-// it stands for, timed in the same process after it ("cpu_ms", see cpu_work), and the ratio of the two.
+// ("peak_MiB": the kernel's high-water mark is reset before the case); the proof also what it adds to the
+// memory held before it, by the keys, the system and the context ("proof_MiB"). The proof also reports the
+// CPU work it stands for, timed in the same process after it ("cpu_ms", see cpu_work_ms), and the ratio of
+// the two.
 
 namespace {
 
@@ -35,11 +37,13 @@ void reset_peak_memory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-double peak_memory_mib() {
+// A memory figure of the process from /proc/self/status in MiB: "VmHWM:" the peak resident memory,
+// "VmRSS:" the resident memory now.
+double memory_mib(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == field) {
             double kib = 0;
             status >> kib;
             return kib / 1024.0;
@@ -47,6 +51,10 @@ double peak_memory_mib() {
         status.ignore(256, '\n');
     }
     return 0;
+}
+
+double peak_memory_mib() {
+    return memory_mib("VmHWM:");
 }
 
 void quiet_set_up() {
@@ -170,6 +178,7 @@ void BM_groth16_prover(benchmark::State& state) {
     ctx.aB.assign(m + 1, FieldT::one());
     ctx.aH.assign(m + 1, FieldT::one());
     reset_peak_memory();
+    const double held_mib = memory_mib("VmRSS:");
     benchmark::DoNotOptimize(libsnark::r1cs_gg_ppzksnark_zok_prover<ppT>(ctx, pb->values));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -181,6 +190,7 @@ void BM_groth16_prover(benchmark::State& state) {
         static_cast<double>(state.iterations());
     state.counters["constraints"] = static_cast<double>(pb->constraint_system.constraints.size());
     state.counters["peak_MiB"] = peak_memory_mib();
+    state.counters["proof_MiB"] = peak_memory_mib() - held_mib;
     const double cpu_ms = cpu_work_ms(ctx, pb->values);
     state.counters["cpu_ms"] = cpu_ms;
     state.counters["proof_per_cpu"] = proof_ms / cpu_ms;

@@ -12,12 +12,13 @@ inline void reset_peak_memory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// The peak resident memory of this process since the last reset, in MiB.
-inline double peak_memory_mib() {
+// A memory figure of this process from /proc/self/status in MiB, `field` naming it: "VmHWM:" the peak
+// resident memory since the last reset, "VmRSS:" the resident memory now. 0 for an unknown field.
+inline double memory_mib(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmHWM:") {
+        if (key == field) {
             double kib = 0;
             status >> kib;
             return kib / 1024.0;
@@ -25,6 +26,16 @@ inline double peak_memory_mib() {
         status.ignore(256, '\n');
     }
     return 0;
+}
+
+// The peak resident memory of this process since the last reset, in MiB.
+inline double peak_memory_mib() {
+    return memory_mib("VmHWM:");
+}
+
+// The resident memory of this process now, in MiB.
+inline double resident_memory_mib() {
+    return memory_mib("VmRSS:");
 }
 
 }  // namespace pelm_bench

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/common/peak_memory.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/get_domain.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_prover.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
@@ -33,29 +32,9 @@ using ppT = libff::mcl_bn128_pp;
 
 constexpr size_t inputs = 4;
 
-void reset_peak_memory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// A memory figure of the process from /proc/self/status in MiB: "VmHWM:" the peak resident memory,
-// "VmRSS:" the resident memory now.
-double memory_mib(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == field) {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024.0;
-        }
-        status.ignore(256, '\n');
-    }
-    return 0;
-}
-
-double peak_memory_mib() {
-    return memory_mib("VmHWM:");
-}
+using pelm_bench::peak_memory_mib;
+using pelm_bench::reset_peak_memory;
+using pelm_bench::resident_memory_mib;
 
 void quiet_set_up() {
     ppT::init_public_params();
@@ -178,7 +157,7 @@ void BM_groth16_prover(benchmark::State& state) {
     ctx.aB.assign(m + 1, FieldT::one());
     ctx.aH.assign(m + 1, FieldT::one());
     reset_peak_memory();
-    const double held_mib = memory_mib("VmRSS:");
+    const double held_mib = resident_memory_mib();
     benchmark::DoNotOptimize(libsnark::r1cs_gg_ppzksnark_zok_prover<ppT>(ctx, pb->values));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {

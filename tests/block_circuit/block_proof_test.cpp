@@ -39,6 +39,10 @@ struct Generated {
     uint64_t seed;
 };
 
+std::string nameOf(const ::testing::TestParamInfo<Generated>& info) {
+    return "Slots" + std::to_string(info.param.slots) + "Seed" + std::to_string(info.param.seed);
+}
+
 class BlockProof : public ::testing::TestWithParam<Generated> {};
 
 TEST_P(BlockProof, IsMadeWithFreshKeysAndVerifies) {
@@ -59,7 +63,7 @@ TEST_P(BlockProof, IsMadeWithFreshKeysAndVerifies) {
     EXPECT_TRUE(ethsnarks::stub_verify(vk.c_str(), task.proof.c_str()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, BlockProof, ::testing::Values(Generated{1, 3}, Generated{2, 7}));
+INSTANTIATE_TEST_SUITE_P(Sizes, BlockProof, ::testing::Values(Generated{1, 3}, Generated{2, 7}), nameOf);
 
 // A block the circuit does not prove gets no proof and the error that says why, and the same prover goes
 // on with the next block.

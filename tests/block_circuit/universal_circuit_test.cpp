@@ -86,6 +86,10 @@ struct Generated {
     uint64_t seed;
 };
 
+std::string nameOf(const ::testing::TestParamInfo<Generated>& info) {
+    return "Slots" + std::to_string(info.param.slots) + "Seed" + std::to_string(info.param.seed);
+}
+
 class GeneratedBlock : public ::testing::TestWithParam<Generated> {};
 
 TEST_P(GeneratedBlock, ProvesItsStateChangesAndPublishesWhatTheGeneratorComputes) {
@@ -101,7 +105,8 @@ TEST_P(GeneratedBlock, ProvesItsStateChangesAndPublishesWhatTheGeneratorComputes
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedBlock,
                          ::testing::Values(Generated{1, 3}, Generated{1, 11}, Generated{2, 7},
-                                           Generated{2, 12}, Generated{8, 1}, Generated{8, 5}));
+                                           Generated{2, 12}, Generated{8, 1}, Generated{8, 5}),
+                         nameOf);
 
 // The example of the README is what the generator writes for its seed, and it proves.
 TEST(ExampleBlock, IsTheGeneratorsBlockAndProves) {

@@ -15,6 +15,7 @@
 #include "prover/key_paths.hpp"
 #include "prover/proof_task.hpp"
 #include "prover/task_pool.hpp"
+#include "tests/block_circuit/generated_block.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/gadgetlib/field_text.hpp"
 #include "tools/rollup_model/public_data.hpp"
@@ -24,6 +25,9 @@
 // program, keys generated on first use, a proof through the GPU path, checked against the keys.
 namespace {
 
+using block_circuit_test::Generated;
+using block_circuit_test::nameOf;
+
 using nlohmann::json;
 
 const ::testing::Environment* const key_directory =
@@ -32,15 +36,6 @@ const ::testing::Environment* const key_directory =
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct Generated {
-    unsigned slots;
-    uint64_t seed;
-};
-
-std::string nameOf(const ::testing::TestParamInfo<Generated>& info) {
-    return "Slots" + std::to_string(info.param.slots) + "Seed" + std::to_string(info.param.seed);
 }
 
 class BlockProof : public ::testing::TestWithParam<Generated> {};

@@ -17,11 +17,15 @@
 #include "circuit/utils/circuit_types.hpp"
 #include "ethsnarks/src/utils.hpp"
 #include "libff/algebra/fields/bigint.hpp"
+#include "tests/block_circuit/generated_block.hpp"
 #include "tests/gadgetlib/field_text.hpp"
 #include "tools/rollup_model/public_data.hpp"
 #include "tools/rollup_model/random_block.hpp"
 
 namespace {
+
+using block_circuit_test::Generated;
+using block_circuit_test::nameOf;
 
 using nlohmann::json;
 using pelm::FieldT;
@@ -79,15 +83,6 @@ json readJson(const std::string& path) {
         throw std::runtime_error("cannot open " + path);
     }
     return json::parse(in);
-}
-
-struct Generated {
-    unsigned slots;
-    uint64_t seed;
-};
-
-std::string nameOf(const ::testing::TestParamInfo<Generated>& info) {
-    return "Slots" + std::to_string(info.param.slots) + "Seed" + std::to_string(info.param.seed);
 }
 
 class GeneratedBlock : public ::testing::TestWithParam<Generated> {};

@@ -1,26 +1,18 @@
 #include "circuit/circuits/base_transaction_circuit.hpp"
 
-#include "ethsnarks/src/utils.hpp"
+#include "circuit/circuits/record_field.hpp"
 #include "kestro/utils/failure.hpp"
 
 namespace pelm {
-
-namespace {
-
-VariableArrayT repeat(const VariableT& v, size_t n) {
-    return VariableArrayT(n, v);
-}
-
-}  // namespace
 
 BaseTransactionCircuit::BaseTransactionCircuit(ProtoboardT& pb, const TransactionState& state,
                                                const std::string& annotation_prefix)
     : GadgetT(pb, annotation_prefix), state(state) {
     const Constants& constants = state.constants;
-    const VariableArrayT tokenZero = repeat(constants.zero, 16);
+    const VariableArrayT tokenZero(NUM_BITS_TOKEN, constants.zero);
     // Account 1, least significant bit first.
-    const VariableArrayT accountOne =
-        ethsnarks::flatten({VariableArrayT(1, constants.one), repeat(constants.zero, 31)});
+    VariableArrayT accountOne(NUM_BITS_ACCOUNT, constants.zero);
+    accountOne[0] = constants.one;
 
     aOutputs[FROM_TOKEN_ADDRESS] = tokenZero;
     uOutputs[FROM_BALANCE_AFTER] = state.fromState.balance.state.balance;

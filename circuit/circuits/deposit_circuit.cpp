@@ -8,14 +8,14 @@ namespace pelm {
 DepositCircuit::DepositCircuit(ProtoboardT& pb, const TransactionState& state,
                                const std::string& annotation_prefix)
     : BaseTransactionCircuit(pb, state, annotation_prefix),
-      toAddress(pb, 160, ""),
-      accountID(pb, 32, ""),
-      tokenID(pb, 16, ""),
-      amount(pb, 96, ""),
+      toAddress(pb, NUM_BITS_ADDRESS, ""),
+      accountID(pb, NUM_BITS_ACCOUNT, ""),
+      tokenID(pb, NUM_BITS_TOKEN, ""),
+      amount(pb, NUM_BITS_AMOUNT, ""),
       ownerValid(pb, state.constants, state.fromState.account.state.owner, toAddress.packed, ""),
       balanceFrom(pb, state.fromState.balance, ""),
       depositAmount(pb, amount.packed, ""),
-      balanceAfter(pb, balanceFrom.balance(), depositAmount.balance(), 96, ""),
+      balanceAfter(pb, balanceFrom.balance(), depositAmount.balance(), NUM_BITS_AMOUNT, ""),
       numConditionalTransactionsAfter(pb, state.numConditionalTransactionsIn, state.constants.one, "") {
     setArrayOutput(FROM_ACCOUNT_ADDRESS, accountID.bits);
     setOutput(FROM_OWNER_AFTER, toAddress.packed);

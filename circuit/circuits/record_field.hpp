@@ -6,7 +6,8 @@
 
 namespace pelm {
 
-// Widths in bits of the fields of the transaction records and of the leaf values they meet.
+// Widths in bits of the fields of the transaction records, of the leaf values they meet and of the block
+// header values compared or combined with them (the timestamp, the operator's account id and nonce).
 constexpr unsigned int NUM_BITS_ACCOUNT = 32;
 constexpr unsigned int NUM_BITS_TOKEN = 16;
 constexpr unsigned int NUM_BITS_AMOUNT = 96;

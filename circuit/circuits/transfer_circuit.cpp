@@ -7,39 +7,26 @@
 
 namespace pelm {
 
-namespace {
-
-// Widths of the transfer's fields.
-constexpr unsigned int kAccountBits = 32;
-constexpr unsigned int kTokenBits = 16;
-constexpr unsigned int kAmountBits = 96;
-constexpr unsigned int kTimestampBits = 32;
-constexpr unsigned int kCondTypeBits = 8;
-constexpr unsigned int kAddressBits = 160;
-constexpr unsigned int kNonceBits = 32;
-
-}  // namespace
-
 TransferCircuit::TransferCircuit(ProtoboardT& pb, const TransactionState& state,
                                  const std::string& annotation_prefix)
     : BaseTransactionCircuit(pb, state, annotation_prefix),
-      accountID(pb, kAccountBits, ""),
-      toAccountID(pb, kAccountBits, ""),
-      tokenID(pb, kTokenBits, ""),
-      amount(pb, kAmountBits, ""),
-      feeTokenID(pb, kTokenBits, ""),
-      fee(pb, kAmountBits, ""),
-      validUntil(pb, kTimestampBits, ""),
-      condType(pb, kCondTypeBits, ""),
-      owner(pb, state.fromState.account.state.owner, kAddressBits, ""),
-      toAddress(pb, kAddressBits, ""),
-      nonce(pb, state.fromState.account.state.nonce, kNonceBits, ""),
-      maxFee(pb, kAmountBits, ""),
+      accountID(pb, NUM_BITS_ACCOUNT, ""),
+      toAccountID(pb, NUM_BITS_ACCOUNT, ""),
+      tokenID(pb, NUM_BITS_TOKEN, ""),
+      amount(pb, NUM_BITS_AMOUNT, ""),
+      feeTokenID(pb, NUM_BITS_TOKEN, ""),
+      fee(pb, NUM_BITS_AMOUNT, ""),
+      validUntil(pb, NUM_BITS_TIMESTAMP, ""),
+      condType(pb, NUM_BITS_COND_TYPE, ""),
+      owner(pb, state.fromState.account.state.owner, NUM_BITS_ADDRESS, ""),
+      toAddress(pb, NUM_BITS_ADDRESS, ""),
+      nonce(pb, state.fromState.account.state.nonce, NUM_BITS_NONCE, ""),
+      maxFee(pb, NUM_BITS_AMOUNT, ""),
       putAddressInDA(pb, 1, ""),
       isTransfer(pb, state.txType, state.constants.txTypeTransfer, ""),
       requireToAddressNotZero(pb, isTransfer.result(), toAddress.packed, state.constants.zero, ""),
-      requireValidUntil(pb, state.timestamp, validUntil.packed, kTimestampBits, ""),
-      requireValidFee(pb, fee.packed, maxFee.packed, kAmountBits, ""),
+      requireValidUntil(pb, state.timestamp, validUntil.packed, NUM_BITS_TIMESTAMP, ""),
+      requireValidFee(pb, fee.packed, maxFee.packed, NUM_BITS_AMOUNT, ""),
       hash(pb,
            VariableArrayT{accountID.packed, toAddress.packed, tokenID.packed, amount.packed,
                           feeTokenID.packed, maxFee.packed, validUntil.packed, nonce.packed},
@@ -54,17 +41,17 @@ TransferCircuit::TransferCircuit(ProtoboardT& pb, const TransactionState& state,
       daToCondition(pb, {toOwnerValid.ownerIsZero.result(), isConditional.result(), putAddressInDA.packed},
                     ""),
       daFromCondition(pb, {isConditional.result(), putAddressInDA.packed}, ""),
-      daTo(pb, daToCondition.result(), toAddress.bits, VariableArrayT(kAddressBits, state.constants.zero),
+      daTo(pb, daToCondition.result(), toAddress.bits, VariableArrayT(NUM_BITS_ADDRESS, state.constants.zero),
            ""),
-      daFrom(pb, daFromCondition.result(), owner.bits, VariableArrayT(kAddressBits, state.constants.zero),
+      daFrom(pb, daFromCondition.result(), owner.bits, VariableArrayT(NUM_BITS_ADDRESS, state.constants.zero),
              ""),
       fFee(pb, state.constants, Float16Encoding, ""),
-      requireAccuracyFee(pb, fFee.value(), fee.packed, Float16Accuracy, kAmountBits, ""),
+      requireAccuracyFee(pb, fFee.value(), fee.packed, Float16Accuracy, NUM_BITS_AMOUNT, ""),
       fAmount(pb, state.constants, Float24Encoding, ""),
-      requireAccuracyAmount(pb, fAmount.value(), amount.packed, Float24Accuracy, kAmountBits, ""),
+      requireAccuracyAmount(pb, fAmount.value(), amount.packed, Float24Accuracy, NUM_BITS_AMOUNT, ""),
       feePayment(pb, feeBalanceFrom, balanceOperator, fFee.value(), ""),
       transferPayment(pb, balanceFrom, balanceTo, fAmount.value(), ""),
-      nonceAfter(pb, state.fromState.account.state.nonce, state.constants.one, kNonceBits, ""),
+      nonceAfter(pb, state.fromState.account.state.nonce, state.constants.one, NUM_BITS_NONCE, ""),
       numConditionalTransactionsAfter(pb, state.numConditionalTransactionsIn, isConditional.result(), "") {
     setArrayOutput(FROM_ACCOUNT_ADDRESS, accountID.bits);
     setArrayOutput(FROM_TOKEN_ADDRESS, tokenID.bits);

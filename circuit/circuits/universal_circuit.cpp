@@ -3,6 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "circuit/circuits/record_field.hpp"
 #include "circuit/circuits/tx_variable.hpp"
 #include "circuit/utils/bit_arrays.hpp"
 #include "circuit/utils/block_witness_error.hpp"
@@ -17,9 +18,6 @@ namespace pelm {
 namespace {
 
 constexpr unsigned int kRootBits = 256;
-constexpr unsigned int kTimestampBits = 32;
-constexpr unsigned int kAccountIdBits = 32;
-constexpr unsigned int kNonceBits = 32;
 constexpr unsigned int kNumConditionalTransactionsBits = 32;
 
 // A header value goes into its dual variable whole; one wider than its bits (a negative id reads as
@@ -41,11 +39,11 @@ UniversalCircuit::UniversalCircuit(ProtoboardT& pb, const std::string& annotatio
       operatorAccountBefore(pb, ""),
       merkleRootBefore(pb, kRootBits, ""),
       merkleRootAfter(pb, kRootBits, ""),
-      timestamp(pb, kTimestampBits, ""),
-      operatorAccountID(pb, kAccountIdBits, ""),
+      timestamp(pb, NUM_BITS_TIMESTAMP, ""),
+      operatorAccountID(pb, NUM_BITS_ACCOUNT, ""),
       merkleRootBeforeCanonical(pb, merkleRootBefore.bits, ""),
       merkleRootAfterCanonical(pb, merkleRootAfter.bits, ""),
-      operatorNonceAfter(pb, operatorAccountBefore.state.nonce, constants.one, kNonceBits, "") {
+      operatorNonceAfter(pb, operatorAccountBefore.state.nonce, constants.one, NUM_BITS_NONCE, "") {
     // The public input is the first variable; declaring it now or after the other allocations gives the
     // same sizes, since every later allocation counts as auxiliary.
     pb.set_input_sizes(1);

@@ -1,7 +1,6 @@
 #include "circuit/utils/float_encoding.hpp"
 
-#include <cstddef>
-
+#include "circuit/utils/field_report.hpp"
 #include "kestro/utils/failure.hpp"
 
 namespace pelm {
@@ -33,12 +32,7 @@ uint32_t toFloat(BigInt value, const FloatEncoding& encoding) {
 }
 
 uint32_t toFloat(FieldT value, const FloatEncoding& encoding) {
-    const auto canonical = value.as_bigint();
-    BigInt integer;
-    for (size_t i = canonical.num_bits(); i-- > 0;) {
-        integer = integer * 2LL + (canonical.test_bit(i) ? 1LL : 0LL);
-    }
-    return toFloat(integer, encoding);
+    return toFloat(BigInt(decimalText(value)), encoding);
 }
 
 FieldT fromFloat(uint32_t f, const FloatEncoding& encoding) {

@@ -1,39 +1,25 @@
 #include "tests/client/client_test_support.hpp"
 
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>
-#include <stdexcept>
+#include <system_error>
+
+#include "tests/engine/key_directory.hpp"
 
 namespace client_test {
 
 namespace {
 
-std::string key_root;
-
-// The engine of the test program keeps its keys in a fresh temporary directory, generated on first use.
-class KeyDirectoryEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelm_client_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        key_root = pattern;
-        pelm::proving_key_dir = key_root + "/conf";
-        pelm::generate_key_if_not_exist = true;
-    }
-    void TearDown() override { std::filesystem::remove_all(key_root); }
-};
-
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new KeyDirectoryEnvironment);
+const engine_test::KeyDirectoryEnvironment* const environment =
+    static_cast<engine_test::KeyDirectoryEnvironment*>(
+        ::testing::AddGlobalTestEnvironment(new engine_test::KeyDirectoryEnvironment));
 
 }  // namespace
 
 const std::string& test_key_root() {
-    return key_root;
+    return environment->root();
 }
 
 void ChildReport::finish() {
@@ -42,7 +28,7 @@ void ChildReport::finish() {
     }
     std::cerr.flush();
     std::error_code ignored;
-    std::filesystem::remove_all(key_root, ignored);
+    std::filesystem::remove_all(test_key_root(), ignored);
     _exit(static_cast<int>(failures_.size() > 100 ? 100 : failures_.size()));
 }
 

@@ -3,31 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "prover/engine_options.hpp"
+#include "tests/common/temporary_directory.hpp"
 
 namespace engine_test {
-
-// A new empty directory under the system's temporary directory, named `prefix` + a unique suffix.
-inline std::string make_temporary_directory(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary directory");
-    }
-    return pattern;
-}
 
 // A fresh temporary directory per test whose subdirectory "conf" (not created) is the engine's key
 // directory; `init-key` is on. Both options are restored and the directory removed afterwards.
 class KeyDirectory : public ::testing::Test {
   protected:
     KeyDirectory()
-        : root_(make_temporary_directory("pelm_engine_")),
+        : root_(pelm_test::make_temporary_directory("pelm_engine_")),
           saved_dir_(pelm::proving_key_dir),
           saved_init_(pelm::generate_key_if_not_exist) {
         pelm::proving_key_dir = root_ + "/conf";
@@ -60,10 +49,13 @@ class KeyDirectoryEnvironment : public ::testing::Environment {
         }
     }
     void SetUp() override {
-        root_ = make_temporary_directory("pelm_engine_");
+        root_ = pelm_test::make_temporary_directory("pelm_engine_");
         pelm::proving_key_dir = root_ + "/conf";
         pelm::generate_key_if_not_exist = true;
     }
+
+    // The directory holding "conf"; empty before SetUp.
+    const std::string& root() const { return root_; }
 
   private:
     std::string root_;

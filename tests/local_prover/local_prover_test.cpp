@@ -18,6 +18,7 @@
 #include "prover/engine_options.hpp"
 #include "prover/local/generator.hpp"
 #include "prover/local/local_options.hpp"
+#include "tests/common/temporary_directory.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/engine/test_circuit.hpp"
 #include "tests/utils/death_test_output.hpp"
@@ -53,7 +54,7 @@ size_t count_of(const std::string& text, const std::string& part) {
 class LocalProver : public ::testing::Test {
   protected:
     LocalProver()
-        : root_(engine_test::make_temporary_directory("pelm_local_")),
+        : root_(pelm_test::make_temporary_directory("pelm_local_")),
           dir_(root_ + "/witnesses"),
           saved_enable_(pelm::local::local_enable),
           saved_path_(pelm::local::block_file_path),

@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/common/fake_node.hpp"
+#include "tests/common/temporary_directory.hpp"
 #include "tests/program/child_process.hpp"
 
 namespace {
@@ -132,13 +132,7 @@ std::string post_form(int port, const std::string& target, const std::string& bo
 // and the engine's key directory ("keys", generated on first use with `init-key`).
 class PelmNode : public ::testing::Test {
   protected:
-    PelmNode() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelm_node_XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory");
-        }
-        dir_ = pattern;
-    }
+    PelmNode() : dir_(pelm_test::make_temporary_directory("pelm_node_")) {}
     ~PelmNode() override { std::filesystem::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }

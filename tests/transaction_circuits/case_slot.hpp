@@ -87,12 +87,7 @@ struct CaseSlot : signature_test::ConstantsBoard {
 
     // An array output read as a number, least significant bit first.
     std::string number(pelm::TxVariable key) const {
-        const VariableArrayT& bits = circuit.aOutputs.at(key);
-        FieldT value = FieldT::zero();
-        for (size_t i = bits.size(); i-- > 0;) {
-            value = value + value + pb.val(bits[i]);
-        }
-        return dec(value);
+        return dec(circuit.aOutputs.at(key).get_field_element_from_bits(pb));
     }
 
     // The data-availability record as hexadecimal, its first bit the most significant; "?" marks a

@@ -83,17 +83,6 @@ struct Slot {
     }
 };
 
-// The values of the bits, packed least significant first.
-inline FieldT packed(const Board& board, const VariableArrayT& bits) {
-    FieldT value = FieldT::zero();
-    FieldT power = FieldT::one();
-    for (const VariableT& bit : bits) {
-        value += board.value(bit) * power;
-        power += power;
-    }
-    return value;
-}
-
 // A slot with one type circuit built over its state and constrained; `variables` counts the circuit's own.
 template <class Circuit>
 struct CircuitSlot {
@@ -107,7 +96,7 @@ struct CircuitSlot {
     // Output values in decimal; array outputs packed.
     std::string output(pelm::TxVariable key) const { return dec(board().value(circuit.uOutputs.at(key))); }
     std::string arrayOutput(pelm::TxVariable key) const {
-        return dec(packed(board(), circuit.aOutputs.at(key)));
+        return dec(circuit.aOutputs.at(key).get_field_element_from_bits(slot.board.pb));
     }
 };
 

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdint>
 #include <future>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -18,6 +17,7 @@
 
 #include "prover/server/server_options.hpp"
 #include "prover/server/service.hpp"
+#include "tests/common/loopback_port.hpp"
 #include "tests/engine/test_circuit.hpp"
 
 namespace http_test {
@@ -27,41 +27,11 @@ using engine_test::kMustHappen;
 // What the engine's circuits of this program report; set its gate to hold proofs in their witness step.
 engine_test::CircuitProbe& probe();
 
-// A socket listening on 127.0.0.1 at a port the system chose; closed with the object.
-class PortHolder {
-  public:
-    PortHolder() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd_, 1) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot open a listening socket on 127.0.0.1");
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~PortHolder() { close(fd_); }
-    PortHolder(const PortHolder&) = delete;
-    PortHolder& operator=(const PortHolder&) = delete;
-
-    int port() const { return port_; }
-
-  private:
-    int fd_;
-    int port_ = 0;
-};
-
-// A port that was free a moment ago.
-inline int free_port() {
-    return PortHolder().port();
-}
-
 // Points the service's options at 127.0.0.1 and a free port, and returns the port.
 inline int serve_on_free_port() {
     pelm::server::server_enable = true;
     pelm::server::server_host = "127.0.0.1";
-    pelm::server::server_port = free_port();
+    pelm::server::server_port = pelm_test::free_port();
     return pelm::server::server_port;
 }
 

@@ -11,6 +11,7 @@
 #include "prover/server/server_options.hpp"
 #include "prover/server/service.hpp"
 #include "prover/task_pool.hpp"
+#include "tests/common/loopback_port.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/http_service/service_harness.hpp"
 #include "tests/utils/log_capture.hpp"
@@ -192,7 +193,7 @@ TEST(ServiceOff, StartReturnsAtOnceWhenTheServerIsNotEnabled) {
 }
 
 TEST(ServiceListen, AnAddressInUseEndsTheServiceWithAnError) {
-    const http_test::PortHolder taken;
+    const pelm_test::PortHolder taken;
     pelm::server::server_enable = true;
     pelm::server::server_host = "127.0.0.1";
     pelm::server::server_port = taken.port();

@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/common/fake_node.hpp"
+#include "tests/common/loopback_port.hpp"
 #include "tests/common/temporary_directory.hpp"
 #include "tests/program/child_process.hpp"
 
@@ -48,19 +49,6 @@ constexpr char kTestCircuitProgram[] = PELM_NODE_TEST_CIRCUIT_PATH;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
-}
-
-// A local port that was free a moment ago: bound by the system's choice, then released.
-int free_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 // Whether something accepts connections on 127.0.0.1:`port` within `limit`.
@@ -250,7 +238,7 @@ class PelmNodeSignal : public PelmNode, public ::testing::WithParamInterface<int
 
 TEST_P(PelmNodeSignal, StopsPollingAndListeningInOrder) {
     FakeNode node;
-    const int port = free_port();
+    const int port = pelm_test::free_port();
     std::vector<std::string> args = {"--client",
                                      "--url",
                                      node.url(),
@@ -383,7 +371,7 @@ TEST_F(PelmNode, ProvesTheExampleBlockLocallyAndOverHttp) {
     std::ifstream expected_file(PELM_SOURCE_DIR "/examples/block_8.expected.json");
     const nlohmann::json expected = nlohmann::json::parse(expected_file);
     const std::string public_data = expected.at("public_data");
-    const int port = free_port();
+    const int port = pelm_test::free_port();
     std::vector<std::string> args = {"--local",       "--local-fpath",     witness,         "--verify",
                                      "true",          "--server",          "--server-host", "127.0.0.1",
                                      "--server-port", std::to_string(port)};

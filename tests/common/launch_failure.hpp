@@ -42,14 +42,21 @@ inline void PrintTo(const Launcher& l, std::ostream* os) {
     *os << l.name;
 }
 
-// With its first launch failing, the launcher ends the process with the report of that launch.
-inline void expect_report(const Launcher& l) {
+// With the nth launch from now failing, `run` ends the process with the report of that launch, made in a
+// file matching file_pattern (a regular expression).
+inline void expect_report(unsigned nth, const std::function<void()>& run, const std::string& file_pattern) {
     EXPECT_EXIT(
         {
-            fail_launch(1);
-            l.run();
+            fail_launch(nth);
+            run();
         },
-        ::testing::ExitedWithCode(1), report(l.file));
+        ::testing::ExitedWithCode(1), report(file_pattern))
+        << "launch " << nth;
+}
+
+// With its first launch failing, the launcher ends the process with the report of that launch.
+inline void expect_report(const Launcher& l) {
+    expect_report(1, l.run, l.file);
 }
 
 }  // namespace launch_failure

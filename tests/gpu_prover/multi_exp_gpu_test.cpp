@@ -366,14 +366,9 @@ TEST(GpuDriverDeathTest, AFailedLaunchEndsTheProcess) {
     const std::vector<G1> points = test_points<G1>(70);
     const std::vector<Fr> scalars = test_scalars(70, 4);
     for (const unsigned nth : {1u, 150u}) {
-        EXPECT_EXIT(
-            {
-                launch_failure::fail_launch(nth);
-                gpu_h_query(points, scalars, with_c(11));
-            },
-            ::testing::ExitedWithCode(1),
-            launch_failure::report("(cgbn_multi_exp\\.cu|low_func\\.cu|point_prefix_sum\\.hpp)"))
-            << "launch " << nth;
+        launch_failure::expect_report(
+            nth, [&] { gpu_h_query(points, scalars, with_c(11)); },
+            "(cgbn_multi_exp\\.cu|low_func\\.cu|point_prefix_sum\\.hpp)");
     }
 }
 

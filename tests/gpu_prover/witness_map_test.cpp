@@ -271,13 +271,7 @@ TEST(GpuWitnessMapDeathTest, AFailedLaunchEndsTheProcess) {
         libsnark::r1cs_to_qap_witness_map(domain, c->pb.constraint_system, c->pb.values, aA, aB, aH);
     };
     for (const unsigned nth : {1u, 12u}) {
-        EXPECT_EXIT(
-            {
-                launch_failure::fail_launch(nth);
-                witness_map();
-            },
-            ::testing::ExitedWithCode(1), launch_failure::report("(fft|qap)_kernels\\.cu"))
-            << "launch " << nth;
+        launch_failure::expect_report(nth, witness_map, "(fft|qap)_kernels\\.cu");
     }
 }
 

@@ -320,13 +320,8 @@ TEST_F(ProverErrors, AFailedLaunchEndsTheProcessWithoutAProof) {
     // The witness map of this system makes a few dozen launches; the multi-exponentiations thousands.
     for (const Case& c : {Case{1, "fft_kernels\\.cu"},
                           Case{400, "(cgbn_multi_exp\\.cu|low_func\\.cu|point_prefix_sum\\.hpp)"}}) {
-        EXPECT_EXIT(
-            {
-                launch_failure::fail_launch(c.nth);
-                std::printf("%s\n", ethsnarks::prove(*ctx, pb).c_str());
-            },
-            ::testing::ExitedWithCode(1), launch_failure::report(c.files))
-            << "launch " << c.nth;
+        launch_failure::expect_report(
+            c.nth, [&] { std::printf("%s\n", ethsnarks::prove(*ctx, pb).c_str()); }, c.files);
     }
 }
 

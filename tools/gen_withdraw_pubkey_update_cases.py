@@ -20,8 +20,8 @@ An independent model of both transactions from Python integers:
   = 520 bits).
 
 Keys are k * B for small k on Baby-Jubjub (tools/gen_jubjub_cases.py), Poseidon is the permutation of
-tools/gen_poseidon_hashes.py, the float encoding that of tools/gen_float_cases.py. Prints the whole test
-header:
+tools/gen_poseidon_hashes.py, the float encoding that of tools/gen_float_cases.py, the key's sign bit that
+of tools/gen_signature_cases.py. Prints the whole test header:
 
     cd tools && python3 gen_withdraw_pubkey_update_cases.py \
         > ../tests/transaction_circuits/withdraw_pubkey_update_cases.hpp && \
@@ -29,8 +29,9 @@ header:
 """
 
 from gen_float_cases import encode
-from gen_jubjub_cases import BASE, R, mul, on_curve
+from gen_jubjub_cases import BASE, mul, on_curve
 from gen_poseidon_hashes import permutation_hash
+from gen_signature_cases import sign_bit
 
 WITHDRAW = 2
 
@@ -55,10 +56,6 @@ def record_bits(fields):
         width += w
     assert width % 8 == 0
     return "%0*x" % (width // 4, value)
-
-
-def sign_bit(x, y):
-    return 1 if (x == 0 and y != 0) or x > (R - 1) // 2 else 0
 
 
 def withdrawal(tx, slot):
@@ -93,7 +90,7 @@ def pubkey_update(tx, slot):
         "signature_required": 1 if tx["cond_type"] == 0 else 0,
         "count_after": slot["count_in"] + (1 if tx["cond_type"] != 0 else 0),
         "public_data": record_bits([(tx["cond_type"], 8), (tx["address"], 160), (tx["account_id"], 32),
-                                    (tx["fee_token_id"], 16), (f, 16), (y + 2**255 * sign_bit(x, y), 256),
+                                    (tx["fee_token_id"], 16), (f, 16), (y + 2**255 * sign_bit((x, y)), 256),
                                     (slot["nonce"], 32)]),
     }
 
@@ -152,7 +149,7 @@ def key(k):
 def key_of_other_sign(point):
     """k * B for the smallest k > 1 whose sign bit differs from that of point."""
     k = 2
-    while sign_bit(*key(k)) == sign_bit(*point):
+    while sign_bit(key(k)) == sign_bit(point):
         k += 1
     return key(k)
 

@@ -30,6 +30,7 @@ import hashlib
 import json
 import sys
 
+from bit_fields import pack
 from gen_float_cases import encode
 from gen_jubjub_cases import BASE, R, add, mul
 from gen_poseidon_hashes import permutation_hash
@@ -47,19 +48,6 @@ def root(leaf, index, proof):
         node = node_hash(children)
         index >>= 2
     return node
-
-
-class Bits:
-    def __init__(self):
-        self.bits = []
-
-    def put(self, value, width):
-        assert 0 <= value < 2**width, (value, width)
-        self.bits += [(value >> i) & 1 for i in reversed(range(width))]
-
-    def data(self):
-        assert len(self.bits) % 8 == 0
-        return bytes(int("".join(map(str, self.bits[i:i + 8])), 2) for i in range(0, len(self.bits), 8))
 
 
 def leaf_of(account):
@@ -118,7 +106,7 @@ def check_slot(entry, accounts_root, operator, timestamp, count):
     credit_from = debit_from = fee = credit_to = 0
     changes, to_changes = {}, {}
     conditional = 0
-    record = Bits()
+    record = []
     if kind in ("Withdraw", "Transfer", "PubkeyUpdate"):
         assert tx["valid_until"] > timestamp
         assert int(tx["fee"]) <= int(tx["max_fee"])
@@ -131,8 +119,7 @@ def check_slot(entry, accounts_root, operator, timestamp, count):
         owner_may_become(owner, int(tx["to_address"]))
         changes = {0: int(tx["to_address"])}
         conditional = 1
-        for value, width in ((int(tx["to_address"]), 160), (frm, 32), (token, 16), (credit_from, 96)):
-            record.put(value, width)
+        record = [(int(tx["to_address"]), 160), (frm, 32), (token, 16), (credit_from, 96)]
     elif kind == "Withdraw":
         token, cond = tx["token_id"], tx["cond_type"]
         debit_from = int(tx["amount"])
@@ -144,10 +131,8 @@ def check_slot(entry, accounts_root, operator, timestamp, count):
         conditional = 1
         message = permutation_hash(9, 53, [frm, token, debit_from, fee_token, int(tx["max_fee"]),
                                            int(tx["onchain_data_hash"]), tx["valid_until"], nonce])
-        for value, width in ((cond, 8), (owner, 160), (frm, 32), (token, 16), (debit_from, 96),
-                             (fee_token, 16), (fee_float, 16), (nonce, 32),
-                             (int(tx["onchain_data_hash"]), 160)):
-            record.put(value, width)
+        record = [(cond, 8), (owner, 160), (frm, 32), (token, 16), (debit_from, 96), (fee_token, 16),
+                  (fee_float, 16), (nonce, 32), (int(tx["onchain_data_hash"]), 160)]
     elif kind == "Transfer":
         to, token, cond = tx["to_account_id"], tx["token_id"], tx["cond_type"]
         to_address = int(tx["to_address"])
@@ -161,11 +146,9 @@ def check_slot(entry, accounts_root, operator, timestamp, count):
         message = permutation_hash(9, 53, [frm, to_address, token, int(tx["amount"]), fee_token,
                                            int(tx["max_fee"]), tx["valid_until"], nonce])
         published = cond != 0 or tx["put_address_in_da"]
-        for value, width in ((cond, 8), (frm, 32), (to, 32), (token, 16), (amount_float, 24),
-                             (fee_token, 16), (fee_float, 16), (nonce, 32),
-                             (to_address if published or recipient_owner == 0 else 0, 160),
-                             (owner if published else 0, 160)):
-            record.put(value, width)
+        record = [(cond, 8), (frm, 32), (to, 32), (token, 16), (amount_float, 24), (fee_token, 16),
+                  (fee_float, 16), (nonce, 32), (to_address if published or recipient_owner == 0 else 0, 160),
+                  (owner if published else 0, 160)]
     elif kind == "PubkeyUpdate":
         token, cond = fee_token, tx["cond_type"]
         key = (int(tx["public_key_x"]), int(tx["public_key_y"]))
@@ -174,9 +157,8 @@ def check_slot(entry, accounts_root, operator, timestamp, count):
         conditional = 1 if cond else 0
         message = permutation_hash(8, 53, [frm, fee_token, int(tx["max_fee"]), key[0], key[1],
                                            tx["valid_until"], nonce])
-        for value, width in ((cond, 8), (int(tx["address"]), 160), (frm, 32), (fee_token, 16),
-                             (fee_float, 16), (sign_bit(key), 1), (0, 1), (key[1], 254), (nonce, 32)):
-            record.put(value, width)
+        record = [(cond, 8), (int(tx["address"]), 160), (frm, 32), (fee_token, 16), (fee_float, 16),
+                  (sign_bit(key), 1), (0, 1), (key[1], 254), (nonce, 32)]
     else:
         assert kind == "Noop" and tx is None
     if kind in ("Withdraw", "Transfer", "PubkeyUpdate") and cond == 0:
@@ -201,8 +183,8 @@ def check_slot(entry, accounts_root, operator, timestamp, count):
 
     count += conditional
     assert w["num_conditional_transaction_after"] == count
-    record.bits += [0] * (536 - len(record.bits))
-    return accounts_root, count, bytes([TYPE_CODES[kind]]) + record.data()
+    padding = 536 - sum(width for _, width in record)
+    return accounts_root, count, pack([(TYPE_CODES[kind], 8)] + record + [(0, padding)])
 
 
 def check_block(block):
@@ -220,11 +202,9 @@ def check_block(block):
                           int(final["account_before"]["balance_root"]))
     assert after == int(block["merkle_root_after"])
 
-    header = Bits()
-    for value, width in ((int(block["merkle_root_before"]), 256), (after, 256), (timestamp, 32), (count, 32),
-                         (operator, 32)):
-        header.put(value, width)
-    return header.data() + b"".join(r[:29] for r in records) + b"".join(r[29:] for r in records)
+    header = pack([(int(block["merkle_root_before"]), 256), (after, 256), (timestamp, 32), (count, 32),
+                   (operator, 32)])
+    return header + b"".join(r[:29] for r in records) + b"".join(r[29:] for r in records)
 
 
 def main():

@@ -22,6 +22,7 @@ library only.
 """
 import random
 
+from bit_fields import pack
 from gen_float_cases import encode
 from gen_poseidon_hashes import permutation_hash
 
@@ -29,26 +30,15 @@ MAX_AMOUNT = 2**96 - 1
 MAX_ADDRESS = 2**160 - 1
 
 
-def bits(value, width):
-    assert 0 <= value < 2**width
-    return format(value, "0%db" % width)
-
-
-def to_hex(bit_string):
-    assert len(bit_string) % 4 == 0
-    return "".join("%x" % int(bit_string[i:i + 4], 2) for i in range(0, len(bit_string), 4))
-
-
 def transfer_record(t, f_amount, f_fee):
     conditional = t["cond_type"] != 0
     publish_to = t["to_owner"] == 0 or conditional or t["put_address_in_da"]
     publish_from = conditional or t["put_address_in_da"]
-    record = (bits(t["cond_type"], 8) + bits(t["account_id"], 32) + bits(t["to_account_id"], 32) +
-              bits(t["token_id"], 16) + bits(f_amount, 24) + bits(t["fee_token_id"], 16) + bits(f_fee, 16) +
-              bits(t["nonce"], 32) + bits(t["to_address"] if publish_to else 0, 160) +
-              bits(t["owner"] if publish_from else 0, 160))
-    assert len(record) == 496
-    return to_hex(record)
+    record = pack([(t["cond_type"], 8), (t["account_id"], 32), (t["to_account_id"], 32), (t["token_id"], 16),
+                   (f_amount, 24), (t["fee_token_id"], 16), (f_fee, 16), (t["nonce"], 32),
+                   (t["to_address"] if publish_to else 0, 160), (t["owner"] if publish_from else 0, 160)])
+    assert len(record) * 8 == 496
+    return record.hex()
 
 
 def transfer_cases():
@@ -114,8 +104,8 @@ def print_deposits():
     cases = [(1, 2, 3, 4), (0, 0, 0, 0), (MAX_ADDRESS, 2**32 - 1, 2**16 - 1, MAX_AMOUNT),
              (rng.randrange(2**160), rng.randrange(2**32), rng.randrange(2**16), rng.randrange(2**96))]
     for to_address, account_id, token_id, amount in cases:
-        record = bits(to_address, 160) + bits(account_id, 32) + bits(token_id, 16) + bits(amount, 96)
-        print('    {"%d", "%d", "%d", "%d", "%s"},' % (to_address, account_id, token_id, amount, to_hex(record)))
+        record = pack([(to_address, 160), (account_id, 32), (token_id, 16), (amount, 96)])
+        print('    {"%d", "%d", "%d", "%d", "%s"},' % (to_address, account_id, token_id, amount, record.hex()))
 
 
 if __name__ == "__main__":

@@ -28,6 +28,7 @@ of tools/gen_signature_cases.py. Prints the whole test header:
         clang-format -i ../tests/transaction_circuits/withdraw_pubkey_update_cases.hpp
 """
 
+from bit_fields import pack
 from gen_float_cases import encode
 from gen_jubjub_cases import BASE, mul, on_curve
 from gen_poseidon_hashes import permutation_hash
@@ -47,17 +48,6 @@ OUTPUT_FIELDS = ["hash", "balance_after", "fee_balance_after", "operator_balance
                  "signature_required", "count_after", "public_data"]
 
 
-def record_bits(fields):
-    """(value, width) pairs, each written most significant bit first, as lower-case hexadecimal."""
-    value, width = 0, 0
-    for v, w in fields:
-        assert 0 <= v < 2**w
-        value = (value << w) | v
-        width += w
-    assert width % 8 == 0
-    return "%0*x" % (width // 4, value)
-
-
 def withdrawal(tx, slot):
     f, decoded = encode(tx["fee"], 16)
     increments = slot["tx_type"] == WITHDRAW and tx["cond_type"] not in (1, 2)
@@ -71,9 +61,9 @@ def withdrawal(tx, slot):
         "nonce_after": slot["nonce"] + (1 if increments else 0),
         "signature_required": 1 if tx["cond_type"] == 0 else 0,
         "count_after": slot["count_in"] + 1,
-        "public_data": record_bits([(tx["cond_type"], 8), (slot["owner"], 160), (tx["account_id"], 32),
-                                    (tx["token_id"], 16), (tx["amount"], 96), (tx["fee_token_id"], 16),
-                                    (f, 16), (slot["nonce"], 32), (tx["onchain_data_hash"], 160)]),
+        "public_data": pack([(tx["cond_type"], 8), (slot["owner"], 160), (tx["account_id"], 32),
+                             (tx["token_id"], 16), (tx["amount"], 96), (tx["fee_token_id"], 16), (f, 16),
+                             (slot["nonce"], 32), (tx["onchain_data_hash"], 160)]).hex(),
     }
 
 
@@ -89,9 +79,9 @@ def pubkey_update(tx, slot):
         "nonce_after": slot["nonce"] + 1,
         "signature_required": 1 if tx["cond_type"] == 0 else 0,
         "count_after": slot["count_in"] + (1 if tx["cond_type"] != 0 else 0),
-        "public_data": record_bits([(tx["cond_type"], 8), (tx["address"], 160), (tx["account_id"], 32),
-                                    (tx["fee_token_id"], 16), (f, 16), (y + 2**255 * sign_bit((x, y)), 256),
-                                    (slot["nonce"], 32)]),
+        "public_data": pack([(tx["cond_type"], 8), (tx["address"], 160), (tx["account_id"], 32),
+                             (tx["fee_token_id"], 16), (f, 16), (y + 2**255 * sign_bit((x, y)), 256),
+                             (slot["nonce"], 32)]).hex(),
     }
 
 

@@ -18,15 +18,15 @@ Reads a block witness JSON as pelm_block_witness writes it and checks it with Py
    before the slot (tools/gen_signature_cases.py).
 
 Then it computes the public data (76-byte header, then bytes 0-28 of every slot's 68-byte record, then
-bytes 29-67 of every record) and the public input (SHA-256 of it, shifted right by 3 bits), compares them
-with the generator's own file of expected values and prints the test header:
+bytes 29-67 of every record) and the public input (SHA-256 of it, shifted right by 3 bits), both as
+tools/gen_public_data_cases.py lays them out, compares them with the generator's own file of expected
+values and prints the test header:
 
     build/tools/pelm_block_witness 7 2106 /tmp/block.json /tmp/expected.json
     python3 tools/gen_block_witness_cases.py /tmp/block.json /tmp/expected.json \
         > tests/block_witness/golden_block.hpp && clang-format -i tests/block_witness/golden_block.hpp
 """
 
-import hashlib
 import json
 import sys
 
@@ -34,6 +34,7 @@ from bit_fields import pack
 from gen_float_cases import encode
 from gen_jubjub_cases import BASE, R, add, mul
 from gen_poseidon_hashes import permutation_hash
+from gen_public_data_cases import grouped, public_input
 from gen_rollup_model_cases import account_hash, leaf_hash, node_hash
 from gen_signature_cases import sign_bit
 
@@ -204,7 +205,7 @@ def check_block(block):
 
     header = pack([(int(block["merkle_root_before"]), 256), (after, 256), (timestamp, 32), (count, 32),
                    (operator, 32)])
-    return header + b"".join(r[:29] for r in records) + b"".join(r[29:] for r in records)
+    return grouped(header, records)
 
 
 def main():
@@ -215,9 +216,8 @@ def main():
     data = check_block(block)
     slots = len(block["tx_witness"])
     assert len(data) == 76 + 68 * slots and expected["block_size"] == slots
-    public_input = int.from_bytes(hashlib.sha256(data).digest(), "big") >> 3
     assert expected["public_data"] == data.hex(), "the generator's public data differs"
-    assert expected["public_input"] == str(public_input), "the generator's public input differs"
+    assert expected["public_input"] == str(public_input(data)), "the generator's public input differs"
     text = data.hex()
     print("#ifndef TESTS_BLOCK_WITNESS_GOLDEN_BLOCK_HPP_")
     print("#define TESTS_BLOCK_WITNESS_GOLDEN_BLOCK_HPP_")
@@ -235,7 +235,7 @@ def main():
     for i in range(0, len(text), 96):
         print(f'    "{text[i:i + 96]}"')
     print(";")
-    print(f'constexpr const char* kGoldenPublicInput = "{public_input}";')
+    print(f'constexpr const char* kGoldenPublicInput = "{public_input(data)}";')
     print()
     print("}  // namespace block_witness_test")
     print()

@@ -32,12 +32,16 @@ def pattern(slot, k):
     return (31 * slot + 7 * k + 3) % 256
 
 
+def grouped(header, records):
+    """The public data of the header and the slots' 68-byte records."""
+    return header + b"".join(r[:29] for r in records) + b"".join(r[29:] for r in records)
+
+
 def public_data(n):
     header = (HEADER["root_before"].to_bytes(32, "big") + HEADER["root_after"].to_bytes(32, "big") +
               HEADER["timestamp"].to_bytes(4, "big") + HEADER["num_conditional"].to_bytes(4, "big") +
               HEADER["operator_account_id"].to_bytes(4, "big"))
-    records = [bytes(pattern(j, k) for k in range(68)) for j in range(n)]
-    return header + b"".join(r[:29] for r in records) + b"".join(r[29:] for r in records)
+    return grouped(header, [bytes(pattern(j, k) for k in range(68)) for j in range(n)])
 
 
 def public_input(data):

@@ -32,11 +32,10 @@ import sys
 
 from bit_fields import pack
 from gen_float_cases import encode
-from gen_jubjub_cases import BASE, R, add, mul
 from gen_poseidon_hashes import permutation_hash
 from gen_public_data_cases import grouped, public_input
 from gen_rollup_model_cases import account_hash, leaf_hash, node_hash
-from gen_signature_cases import sign_bit
+from gen_signature_cases import sign_bit, verifies
 
 TYPE_CODES = {"Noop": 0, "Deposit": 1, "Withdraw": 2, "Transfer": 3, "PubkeyUpdate": 4}
 
@@ -84,11 +83,9 @@ def check_account(update, account_expected, accounts_root, changes, balances_roo
 
 def verify_signature(signature, sender, message):
     assert signature is not None, "a required signature is missing"
-    point_r = (int(signature["Rx"]), int(signature["Ry"]))
-    s = int(signature["s"])
     public = (int(sender["public_key_x"]), int(sender["public_key_y"]))
-    h = permutation_hash(6, 52, [point_r[0], point_r[1], public[0], public[1], message])
-    assert mul(s, BASE) == add(point_r, mul(h, public)), "signature does not verify"
+    point_r = (int(signature["Rx"]), int(signature["Ry"]))
+    assert verifies(public, point_r, int(signature["s"]), message), "signature does not verify"
 
 
 def owner_may_become(owner, address):

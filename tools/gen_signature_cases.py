@@ -27,6 +27,11 @@ def challenge(point_r, point_a, message):
     return permutation_hash(6, 52, [point_r[0], point_r[1], point_a[0], point_a[1], message])
 
 
+def verifies(public, point_r, s, message):
+    """s*B == R + H*A."""
+    return mul(s, BASE) == add(point_r, mul(challenge(point_r, public, message), public))
+
+
 def nonce(key, message):
     digest = hashlib.blake2b(key.to_bytes(32, "big") + message.to_bytes(32, "big"), digest_size=64).digest()
     return int.from_bytes(digest, "big") % (ORDER - 1) + 1
@@ -38,7 +43,7 @@ def sign(key, message):
     point_r = mul(n, BASE)
     h = challenge(point_r, public, message)
     s = (n + h * key) % ORDER
-    assert mul(s, BASE) == add(point_r, mul(h, public))
+    assert verifies(public, point_r, s, message)
     return public, point_r, s
 
 

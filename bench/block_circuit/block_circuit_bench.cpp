@@ -5,8 +5,9 @@
 #include <stdexcept>
 
 #include "bench/common/peak_memory.hpp"
+#include "bench/common/quiet_set_up.hpp"
 #include "circuit/circuits/universal_circuit.hpp"
-#include "libff/common/profiling.hpp"
+#include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_generator.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
 #include "prover/block_prover.hpp"
@@ -24,13 +25,8 @@ namespace {
 
 using pelm::FieldT;
 using pelm_bench::peak_memory_mib;
+using pelm_bench::quiet_set_up;
 using pelm_bench::reset_peak_memory;
-
-void quiet_set_up() {
-    libff::mcl_bn128_pp::init_public_params();
-    libff::inhibit_profiling_info = true;
-    libff::inhibit_profiling_counters = true;
-}
 
 struct Board {
     pelm::ProtoboardT pb;

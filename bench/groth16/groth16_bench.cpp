@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bench/common/peak_memory.hpp"
+#include "bench/common/quiet_set_up.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/get_domain.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_prover.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
 #include "libff/algebra/scalar_multiplication/multiexp.hpp"
-#include "libff/common/profiling.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_generator.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
 #include "tests/groth16/synthetic_circuit.hpp"
@@ -33,14 +33,9 @@ using ppT = libff::mcl_bn128_pp;
 constexpr size_t inputs = 4;
 
 using pelm_bench::peak_memory_mib;
+using pelm_bench::quiet_set_up;
 using pelm_bench::reset_peak_memory;
 using pelm_bench::resident_memory_mib;
-
-void quiet_set_up() {
-    ppT::init_public_params();
-    libff::inhibit_profiling_info = true;
-    libff::inhibit_profiling_counters = true;
-}
 
 std::unique_ptr<libsnark::protoboard<FieldT>> circuit(size_t log_constraints) {
     auto pb = std::make_unique<libsnark::protoboard<FieldT>>();

@@ -3,13 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "circuit/utils/jubjub_params.hpp"
 #include "ethsnarks/src/ethsnarks.hpp"
 #include "ethsnarks/src/jubjub/edwards_point.hpp"
 #include "ethsnarks/src/jubjub/fixed_base_mul.hpp"
 #include "ethsnarks/src/jubjub/params.hpp"
 #include "ethsnarks/src/jubjub/scalar_mult.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_init.hpp"
-#include "libff/algebra/fields/bigint.hpp"
 
 namespace {
 
@@ -19,18 +19,8 @@ using ethsnarks::VariableArrayT;
 using ethsnarks::jubjub::EdwardsPoint;
 using ethsnarks::jubjub::Params;
 
-FieldT F(const char* decimal) {
-    return FieldT(libff::bigint<4>(decimal));
-}
-
 const Params& block_params() {
-    static const Params params{
-        F("16540640123574156134436876038791482806971768689494387082833631921987005038935"),
-        F("20819045374670962167435360035096875258406992893633759881276124905556507972311"),
-        F("168700"),
-        F("168696"),
-        F("168698"),
-        F("1")};
+    static const Params params = pelm::makeJubjubParams();
     return params;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "circuit/utils/jubjub_params.hpp"
 #include "ethsnarks/src/ethsnarks.hpp"
 #include "ethsnarks/src/jubjub/edwards_point.hpp"
 #include "ethsnarks/src/jubjub/params.hpp"
@@ -31,15 +32,9 @@ inline EdwardsPoint point(const jubjub_cases::Point& p) {
     return EdwardsPoint(F(p.x), F(p.y));
 }
 
-// The parameters the block circuit uses, filled from the same texts.
+// The parameters the block circuit uses.
 inline const Params& block_params() {
-    static const Params params{
-        F("16540640123574156134436876038791482806971768689494387082833631921987005038935"),
-        F("20819045374670962167435360035096875258406992893633759881276124905556507972311"),
-        F("168700"),
-        F("168696"),
-        F("168698"),
-        F("1")};
+    static const Params params = pelm::makeJubjubParams();
     return params;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <iomanip>
 #include <iostream>
@@ -15,6 +14,7 @@
 #include "ethsnarks/src/utils.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/log.hpp"
+#include "kestro/utils/string.hpp"
 #include "prover/gpu_info.hpp"
 #include "prover/proof_verification.hpp"
 
@@ -95,14 +95,7 @@ std::string BlockProver::get_public_data() const {
     const std::vector<bool> bits = circuit_->getPublicDataBits().get_bits(pb_);
     std::vector<uint8_t> bytes(bits.size() / 8);
     ethsnarks::bv_to_bytes(bits, bytes.data());
-    std::string hex;
-    hex.reserve(2 * bytes.size());
-    char digits[3];
-    for (const uint8_t byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02x", byte);
-        hex += digits;
-    }
-    return hex;
+    return kestro::string::to_hex(bytes);
 }
 
 std::string BlockProver::generate_proof() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cctype>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -74,6 +75,18 @@ std::string join(const Container& items, const std::string& sep) {
         first = false;
     }
     return out;
+}
+
+// The bytes as lower-case hexadecimal text, two digits a byte, high digit first; no prefix.
+inline std::string to_hex(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * bytes.size());
+    for (const std::uint8_t byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xf];
+    }
+    return hex;
 }
 
 // Decimal text of `value` with default stream formatting ("-" for negative values).

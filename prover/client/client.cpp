@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 
 #include "kestro/utils/failure.hpp"
 #include "kestro/utils/interrupt.hpp"
@@ -22,34 +21,6 @@ namespace pelm::client {
 int pool_size = 1;
 
 namespace {
-
-// The job threads of one batch. Joined in slot order, and also when the batch step unwinds, so no job
-// thread outlives the job list it refers to.
-class BatchThreads {
-  public:
-    // Room for a whole batch up front: a thread once started must reach the list.
-    explicit BatchThreads(int slots) { threads_.reserve(static_cast<size_t>(slots)); }
-    BatchThreads(const BatchThreads&) = delete;
-    BatchThreads& operator=(const BatchThreads&) = delete;
-    ~BatchThreads() { join(); }
-
-    int size() const { return static_cast<int>(threads_.size()); }
-
-    void start(ProverJob& job, ApiClient* client) {
-        const int slot = size();
-        threads_.push_back(kestro::utils::interruptible_thread(run_prover_job, std::ref(job), client, slot));
-    }
-
-    void join() {
-        for (std::thread& thread : threads_) {
-            thread.join();
-        }
-        threads_.clear();
-    }
-
-  private:
-    std::vector<std::thread> threads_;
-};
 
 void log_devices() {
     LOG(INFO) << "Please NOTE: You have turned on the GPU!";
@@ -77,10 +48,14 @@ bool run_poll_cycle(std::vector<ApiClient*>& clients) {
     if (!save_dir.empty()) {
         save_witnesses(save_dir, jobs);
     }
-    BatchThreads batch(pool_size);
+    // Joined in slot order, and also when this step unwinds, so no job thread outlives the job list it
+    // refers to.
+    kestro::utils::ThreadGroup batch;
+    batch.reserve(static_cast<size_t>(pool_size));
     for (ProverJob& job : jobs) {
-        batch.start(job, api_client);
-        if (batch.size() >= pool_size) {
+        const int slot = static_cast<int>(batch.size());
+        batch.start(kestro::utils::interruptible_thread(run_prover_job, std::ref(job), api_client, slot));
+        if (batch.size() >= static_cast<size_t>(pool_size)) {
             batch.join();
         }
     }

@@ -13,8 +13,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +20,7 @@
 #include "kestro/utils/failure.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/log.hpp"
+#include "kestro/utils/thread.hpp"
 #include "prover/block_size.hpp"
 #include "prover/c_api.h"
 #include "prover/engine_options.hpp"
@@ -118,27 +117,6 @@ bool prove_block_file(const std::string& path, int device) {
     return true;
 }
 
-// Worker threads joined in the order they were started, also when the batch is left by an exception.
-class Workers {
-  public:
-    Workers() = default;
-    ~Workers() {
-        for (std::thread& worker : threads_) {
-            worker.join();
-        }
-    }
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-
-    template <class Body>
-    void start(Body&& body) {
-        threads_.emplace_back(std::forward<Body>(body));
-    }
-
-  private:
-    std::vector<std::thread> threads_;
-};
-
 // The names of the next at most `count` entries of `dir` that begin with "block", copied out of the
 // entries (readdir may reuse their storage); empty at the end of the directory. Sets `read_error` to the
 // error number when the directory cannot be read further.
@@ -179,7 +157,7 @@ bool prove_directory(const std::string& path) {
         }
         std::vector<char> proved(batch.size(), false);
         {
-            Workers workers;
+            kestro::utils::ThreadGroup workers;
             for (size_t i = 0; i < batch.size(); ++i) {
                 workers.start([&, i] {
                     // One piece, so that the names of a batch's workers do not interleave.

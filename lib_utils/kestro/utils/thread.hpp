@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace kestro::utils {
 
@@ -52,6 +54,40 @@ class AutoJoinThread {
 
   private:
     std::thread thread_;
+};
+
+// Threads joined in the order they were started: by join() and at the latest when the group is destroyed,
+// so that a scope left by an exception leaves none of them running past what it refers to. One thread
+// at a time uses a group.
+class ThreadGroup {
+  public:
+    ThreadGroup() = default;
+    ThreadGroup(const ThreadGroup&) = delete;
+    ThreadGroup& operator=(const ThreadGroup&) = delete;
+    ~ThreadGroup() { join(); }
+
+    // Room for `count` threads: adding that many started threads then cannot fail, so none is dropped
+    // while it runs.
+    void reserve(std::size_t count) { threads_.reserve(count); }
+
+    // Starts a thread as std::thread(args...) and adds it to the group.
+    template <class... Args>
+    void start(Args&&... args) {
+        threads_.emplace_back(std::forward<Args>(args)...);
+    }
+
+    std::size_t size() const { return threads_.size(); }
+
+    // Joins every thread of the group, in start order, and empties it.
+    void join() {
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+        threads_.clear();
+    }
+
+  private:
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace kestro::utils

@@ -25,8 +25,6 @@ namespace cuda_host::detail {
 
 namespace {
 
-constexpr int kMaxDevices = 64;
-
 // Done once `queue` has run its first `count` operations.
 struct Mark {
     QueueRef queue;

@@ -18,7 +18,10 @@ namespace cuda_host::detail {
 class WorkQueue;
 using QueueRef = std::shared_ptr<WorkQueue>;
 
-// A queue for a new stream of `device` (0 <= device < 64).
+// The most devices the runtime offers (PELM_HOST_DEVICES); every device index is below it.
+constexpr int kMaxDevices = 64;
+
+// A queue for a new stream of `device` (0 <= device < kMaxDevices).
 QueueRef new_stream_queue(int device);
 // The default stream's queue of `device`, the same object at every call.
 QueueRef default_stream_queue(int device);

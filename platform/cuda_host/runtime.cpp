@@ -34,7 +34,6 @@ thread_local dim3 gridDim;
 
 namespace {
 
-constexpr int kMaxDevices = 64;
 constexpr int kMaxThreadsPerBlock = 1024;
 constexpr unsigned kMaxBlockXY = 1024;
 constexpr unsigned kMaxBlockZ = 64;
@@ -80,7 +79,7 @@ int configured_device_count() {
     char* end = nullptr;
     errno = 0;
     const long count = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || count < 0 || count > kMaxDevices) {
+    if (errno != 0 || end == text || *end != '\0' || count < 0 || count > cuda_host::detail::kMaxDevices) {
         return -1;
     }
     return int(count);

@@ -21,8 +21,6 @@ constexpr int kGatherThreads = 256;   // four threads per point, 64 points per b
 constexpr int kBucketThreads = 256;   // one thread per bucket
 constexpr int kInstanceThreads = 64;  // one thread per addition
 constexpr int kLimbsPerPoint = 4;
-// G2 buckets lie next to each other as G1 buckets do, so that the bucket array holds 2^c points.
-constexpr int kG2BucketSpacing = 1;
 
 int blocks_for(long long count, long long per_block) {
     return int((count + per_block - 1) / per_block);
@@ -178,17 +176,16 @@ __device__ __forceinline__ void dev_bucket_halving(const Curve& curve, const typ
 template <class Curve>
 __device__ __forceinline__ void dev_copy_buckets(const typename Curve::Points& data, const int* starts,
                                                  const int* ends, const typename Curve::Points& buckets,
-                                                 const typename Curve::Points& zero, int bucket_num,
-                                                 int spacing) {
+                                                 const typename Curve::Points& zero, int bucket_num) {
     const int64_t g = dev_thread_index();
     const int64_t i = g / kLimbsPerPoint;
     if (i >= bucket_num) {
         return;
     }
     if (ends[i] == starts[i]) {
-        Curve::copy_limb(zero, 0, buckets, spacing * i, int(g % kLimbsPerPoint));
+        Curve::copy_limb(zero, 0, buckets, i, int(g % kLimbsPerPoint));
     } else {
-        Curve::copy_limb(data, starts[i], buckets, spacing * i, int(g % kLimbsPerPoint));
+        Curve::copy_limb(data, starts[i], buckets, i, int(g % kLimbsPerPoint));
     }
 }
 
@@ -448,17 +445,13 @@ __global__ void kernel_mcl_update_ends2(const int* starts, int* half_sizes, int*
 
 __global__ void kernel_mcl_copy(mcl_bn128_g1 data, const int* starts, const int* ends, mcl_bn128_g1 buckets,
                                 mcl_bn128_g1 t_zero, int bucket_num) {
-    dev_copy_buckets<KernelCurveG1>(data, starts, ends, buckets, t_zero, bucket_num, 1);
+    dev_copy_buckets<KernelCurveG1>(data, starts, ends, buckets, t_zero, bucket_num);
 }
 
-template <int Offset>
 __global__ void kernel_mcl_copy_g2(mcl_bn128_g2 data, const int* starts, const int* ends,
                                    mcl_bn128_g2 buckets, mcl_bn128_g2 zero, int bucket_num) {
-    dev_copy_buckets<KernelCurveG2>(data, starts, ends, buckets, zero, bucket_num, Offset);
+    dev_copy_buckets<KernelCurveG2>(data, starts, ends, buckets, zero, bucket_num);
 }
-
-template __global__ void kernel_mcl_copy_g2<kG2BucketSpacing>(mcl_bn128_g2, const int*, const int*,
-                                                              mcl_bn128_g2, mcl_bn128_g2, int);
 
 __global__ void kernel_mcl_reverse(mcl_bn128_g1 in, mcl_bn128_g1 out, int n, int offset) {
     dev_reverse<KernelCurveG1>(in, out, n, offset);
@@ -729,9 +722,9 @@ void mcl_bucket_reduce_sum_g2(mcl_bn128_g2 data, int* starts, int* ends, int* id
                               mcl_bn128_g2 buckets, int bucket_num, int data_size, mcl_bn128_g2 t_zero,
                               Fp_model one, Fp_model p, Fp_model2 a, int specialA_, int mode_, uint64_t rp,
                               CudaStream stream) {
-    bucket_reduce_sum(kernel_mcl_bucket_reduce_g2_new, kernel_mcl_copy_g2<kG2BucketSpacing>, 1128, data,
-                      starts, ends, ids, d_instance_bucket_ids, buckets, bucket_num, data_size, t_zero, one,
-                      p, a, specialA_, mode_, rp, stream);
+    bucket_reduce_sum(kernel_mcl_bucket_reduce_g2_new, kernel_mcl_copy_g2, 1128, data, starts, ends, ids,
+                      d_instance_bucket_ids, buckets, bucket_num, data_size, t_zero, one, p, a, specialA_,
+                      mode_, rp, stream);
 }
 
 void mcl_reverse(mcl_bn128_g1 in, mcl_bn128_g1 out, int n, int offset, CudaStream stream) {

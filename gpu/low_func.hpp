@@ -245,11 +245,10 @@ __global__ void kernel_mcl_bucket_reduce_g2_new(mcl_bn128_g2 data, const int* st
 // h = (size + 1) / 2 and half_sizes[b] = 0 when size = 2, else (h + 1) / 2; for size <= 1, half_sizes[b] = 0.
 __global__ void kernel_mcl_update_ends2(const int* starts, int* half_sizes, int* ends, int bucket_num);
 
-// Four threads per bucket i < bucket_num, one limb each: buckets[i] (G2: buckets[Offset·i]) = t_zero[0]
-// when ends[i] = starts[i], else data[starts[i]].
+// Four threads per bucket i < bucket_num, one limb each: buckets[i] = t_zero[0] when ends[i] = starts[i],
+// else data[starts[i]].
 __global__ void kernel_mcl_copy(mcl_bn128_g1 data, const int* starts, const int* ends, mcl_bn128_g1 buckets,
                                 mcl_bn128_g1 t_zero, int bucket_num);
-template <int Offset>
 __global__ void kernel_mcl_copy_g2(mcl_bn128_g2 data, const int* starts, const int* ends,
                                    mcl_bn128_g2 buckets, mcl_bn128_g2 zero, int bucket_num);
 

@@ -37,8 +37,6 @@ struct gpu_mcl_group<mcl_bn128_G1> {
     typedef gpu::Fp_model coeff_type;
     typedef mcl::bn::G1 curve_type;
     static constexpr int coordinates = 3;
-    /// Distance between two buckets in the bucket array.
-    static constexpr int bucket_spacing = 1;
 
     /// The number of points a record holds.
     static int count(const device_type& points) { return points.x._count; }
@@ -65,7 +63,7 @@ struct gpu_mcl_group<mcl_bn128_G1> {
                                    mcl::bn::Fp::params().rp, stream);
     }
     static void reverse(const device_type& in, const device_type& out, int n, CudaStream stream) {
-        gpu::mcl_reverse(in, out, n, bucket_spacing, stream);
+        gpu::mcl_reverse(in, out, n, 1, stream);
     }
     static void prefix_sum(const device_type& data, const device_type& block_sums,
                            const device_type& block_sums2, int n, const gpu::Fp_model& one,
@@ -86,7 +84,6 @@ struct gpu_mcl_group<mcl_bn128_G2> {
     typedef gpu::Fp_model2 coeff_type;
     typedef mcl::bn::G2 curve_type;
     static constexpr int coordinates = 6;
-    static constexpr int bucket_spacing = 1;
 
     static int count(const device_type& points) { return points.x.c0._count; }
     static std::array<gpu::Fp_model*, 6> arrays(gpu::mcl_bn128_g2& points) {
@@ -113,7 +110,7 @@ struct gpu_mcl_group<mcl_bn128_G2> {
                                       mcl::bn::Fp::params().rp, stream);
     }
     static void reverse(const device_type& in, const device_type& out, int n, CudaStream stream) {
-        gpu::mcl_reverse_g2(in, out, n, bucket_spacing, stream);
+        gpu::mcl_reverse_g2(in, out, n, 1, stream);
     }
     static void prefix_sum(const device_type& data, const device_type& block_sums,
                            const device_type& block_sums2, int n, const gpu::Fp_model& one,

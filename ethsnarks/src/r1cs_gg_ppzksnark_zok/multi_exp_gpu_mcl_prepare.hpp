@@ -101,28 +101,52 @@ void stage_scalars_gpu_mcl(typename std::vector<FieldT>::const_iterator scalar_s
     }
 }
 
-/// The exponent conversion of the H query: entry i of `exponents` becomes the canonical value of scalar i
-/// for every scalar of [scalar_start, scalar_end), over the ranges of get_cpu_ranges in an OpenMP team;
-/// `exponents` grows to the number of scalars when shorter, other entries are untouched.
-template <typename FieldT>
-void multi_exp_gpu_mcl_preprocess(typename std::vector<FieldT>::const_iterator scalar_start,
-                                  typename std::vector<FieldT>::const_iterator scalar_end,
-                                  std::vector<bigint<4>>& exponents) {
-    const size_t n = static_cast<size_t>(std::distance(scalar_start, scalar_end));
+namespace multi_exp_gpu_detail {
+
+// The exponent conversion numbers its scalars with 32-bit positions.
+inline void require_exponent_positions(size_t n) {
     if (n > static_cast<size_t>(UINT32_MAX)) {
         throw std::invalid_argument("exponent conversion: more scalars than 32-bit positions");
     }
-    if (exponents.size() < n) {
-        exponents.resize(n);
-    }
+}
+
+}  // namespace multi_exp_gpu_detail
+
+/// The exponent conversion of the H query: the 32 bytes at `out` + 32·i become the canonical value of scalar
+/// i (its four 64-bit limbs, as libff::bigint<4> holds them) for every scalar of [scalar_start, scalar_end),
+/// over the ranges of get_cpu_ranges in an OpenMP team; `out` holds room for that many, other bytes are
+/// untouched. Writing straight into a host staging array spares a copy.
+/// Failure: std::invalid_argument when there are more scalars than 32-bit positions, before any write.
+template <typename FieldT>
+void multi_exp_gpu_mcl_preprocess(typename std::vector<FieldT>::const_iterator scalar_start,
+                                  typename std::vector<FieldT>::const_iterator scalar_end, void* out) {
+    static_assert(sizeof(bigint<4>) == 32, "an exponent is 32 bytes");
+    const size_t n = static_cast<size_t>(std::distance(scalar_start, scalar_end));
+    multi_exp_gpu_detail::require_exponent_positions(n);
+    unsigned char* const bytes = static_cast<unsigned char*>(out);
     const std::vector<std::pair<unsigned, unsigned>> ranges =
         libsnark::get_cpu_ranges(0, static_cast<unsigned>(n));
 #pragma omp parallel for schedule(static)
     for (size_t r = 0; r < ranges.size(); ++r) {
         for (unsigned i = ranges[r].first; i < ranges[r].second; ++i) {
-            exponents[i] = (scalar_start + i)->as_bigint();
+            const bigint<4> exponent = (scalar_start + i)->as_bigint();
+            std::memcpy(bytes + 32 * size_t(i), exponent.data, 32);
         }
     }
+}
+
+/// The same into entry i of `exponents`, which grows to the number of scalars when shorter; other entries
+/// are untouched.
+template <typename FieldT>
+void multi_exp_gpu_mcl_preprocess(typename std::vector<FieldT>::const_iterator scalar_start,
+                                  typename std::vector<FieldT>::const_iterator scalar_end,
+                                  std::vector<bigint<4>>& exponents) {
+    const size_t n = static_cast<size_t>(std::distance(scalar_start, scalar_end));
+    multi_exp_gpu_detail::require_exponent_positions(n);
+    if (exponents.size() < n) {
+        exponents.resize(n);
+    }
+    multi_exp_gpu_mcl_preprocess<FieldT>(scalar_start, scalar_end, static_cast<void*>(exponents.data()));
 }
 
 /// Queues on the query's stream, in this order: `t_zero` <- the group's zero point, `field_zero` <- the

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <stdexcept>
@@ -178,15 +177,13 @@ G1 h_query_sum(const Config& config, const std::vector<G1>& points, const std::v
     select_device_for_query(config);
     const size_t n = m - 1;
     const int c = libff::gpu_multi_exp_window_width(config, n);
-    std::vector<libff::bigint<4>> exponents(n);
-    libff::multi_exp_gpu_mcl_preprocess<FieldT>(aH.begin(), aH.begin() + static_cast<std::ptrdiff_t>(n),
-                                                exponents);
 
     libff::copy_gpu_mcl_constants(data);
     libff::resize_gpu_mcl_window_buffers(data, n, c);
     data.bn_exponents_host.resize_host(static_cast<int>(n));
     data.bn_exponents.resize(static_cast<int>(n));
-    std::memcpy(data.bn_exponents_host.ptr, exponents.data(), 32 * n);
+    libff::multi_exp_gpu_mcl_preprocess<FieldT>(aH.begin(), aH.begin() + static_cast<std::ptrdiff_t>(n),
+                                                data.bn_exponents_host.ptr);
     data.bn_exponents.copy_from_host(data.bn_exponents_host, data.stream);
     put_points(data, points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
     return run_window_pipeline<G1, false>(points, n, config, data);

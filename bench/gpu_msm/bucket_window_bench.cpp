@@ -115,7 +115,7 @@ struct G1Curve {
 struct G2Curve {
     typedef gpu::mcl_bn128_g2 Device;
     typedef mcl_bn128_G2 Host;
-    static constexpr int kSpacing = 64;
+    static constexpr int kSpacing = 1;
     gpu::Fp_model one = device_number(&mcl::bn::Fp::one()), p = device_number(mcl::bn::Fp::params().p);
     gpu::Fp_model2 a;
     int specialA = mcl::bn::G2::specialA_, mode = mcl::bn::G2::mode_;

@@ -11,6 +11,7 @@
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
+#include "kestro/utils/string.hpp"
 #include "prover/engine_options.hpp"
 #include "prover/key_paths.hpp"
 #include "prover/proof_task.hpp"
@@ -18,7 +19,6 @@
 #include "tests/block_circuit/generated_block.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/gadgetlib/field_text.hpp"
-#include "tools/rollup_model/public_data.hpp"
 #include "tools/rollup_model/random_block.hpp"
 
 // Whole blocks through the process-wide engine as a front end hands them over: the block circuit of the
@@ -48,7 +48,7 @@ TEST_P(BlockProof, IsMadeWithFreshKeysAndVerifies) {
     pelm::TaskPool::Global().process(task);
     ASSERT_TRUE(task.success) << task.error;
     EXPECT_EQ(task.public_data.size(), 2 * (76 + 68 * size_t{GetParam().slots}));
-    EXPECT_EQ(task.public_data, rollup_model::to_hex(block.public_data));
+    EXPECT_EQ(task.public_data, kestro::string::to_hex(block.public_data));
 
     const auto input_and_proof = ethsnarks::proof_from_json(json::parse(task.proof));
     ASSERT_EQ(input_and_proof.first.size(), 1u);
@@ -86,7 +86,7 @@ TEST(BlockProof, IsRefusedForABlockThatDoesNotProve) {
     next.witness = &block.witness;
     pelm::TaskPool::Global().process(next);
     EXPECT_TRUE(next.success) << next.error;
-    EXPECT_EQ(next.public_data, rollup_model::to_hex(block.public_data));
+    EXPECT_EQ(next.public_data, kestro::string::to_hex(block.public_data));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "circuit/utils/block_witness_error.hpp"
 #include "circuit/utils/circuit_types.hpp"
 #include "ethsnarks/src/utils.hpp"
+#include "kestro/utils/string.hpp"
 #include "libff/algebra/fields/bigint.hpp"
 #include "tests/block_circuit/generated_block.hpp"
 #include "tests/gadgetlib/field_text.hpp"
@@ -55,7 +56,7 @@ struct BlockCircuit {
         const std::vector<bool> bits = circuit.getPublicDataBits().get_bits(pb);
         std::vector<uint8_t> bytes(bits.size() / 8);
         ethsnarks::bv_to_bytes(bits, bytes.data());
-        return rollup_model::to_hex(bytes);
+        return kestro::string::to_hex(bytes);
     }
     bool untouched() const {
         for (size_t i = 1; i < pb.values.size(); ++i) {
@@ -92,7 +93,7 @@ TEST_P(GeneratedBlock, ProvesItsStateChangesAndPublishesWhatTheGeneratorComputes
     BlockCircuit& board = circuitOf(GetParam().slots);
     ASSERT_TRUE(board.fill(block.witness));
     EXPECT_TRUE(board.satisfied());
-    EXPECT_EQ(board.publicDataHex(), rollup_model::to_hex(block.public_data));
+    EXPECT_EQ(board.publicDataHex(), kestro::string::to_hex(block.public_data));
     // The single public input is variable 1.
     EXPECT_EQ(dec(board.pb.values.at(1)), dec(block.public_input));
     EXPECT_EQ(dec(block.public_input), dec(rollup_model::public_input(block.public_data)));
@@ -110,7 +111,7 @@ TEST(ExampleBlock, IsTheGeneratorsBlockAndProves) {
     const rollup_model::BuiltBlock block = rollup_model::random_block(
         expected.at("block_size").get<unsigned>(), expected.at("seed").get<uint64_t>());
     EXPECT_EQ(witness, block.witness);
-    EXPECT_EQ(expected.at("public_data"), rollup_model::to_hex(block.public_data));
+    EXPECT_EQ(expected.at("public_data"), kestro::string::to_hex(block.public_data));
     EXPECT_EQ(expected.at("public_input"), dec(block.public_input));
 
     BlockCircuit& board = circuitOf(8);

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "circuit/utils/field_report.hpp"
-#include "tools/rollup_model/public_data.hpp"
+#include "kestro/utils/string.hpp"
 #include "tools/rollup_model/random_block.hpp"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(PelmBlockWitness, WritesTheWitnessAndWhatItsProverPublishes) {
     const nlohmann::json values = nlohmann::json::parse(readFile(expected));
     EXPECT_EQ(values, (nlohmann::json{{"block_size", 2},
                                       {"seed", 5},
-                                      {"public_data", rollup_model::to_hex(block.public_data)},
+                                      {"public_data", kestro::string::to_hex(block.public_data)},
                                       {"public_input", pelm::decimalText(block.public_input)}}));
     std::remove(witness.c_str());
     std::remove(expected.c_str());

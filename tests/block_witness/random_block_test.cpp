@@ -9,6 +9,7 @@
 
 #include "circuit/utils/field_report.hpp"
 #include "circuit/utils/witness_reader.hpp"
+#include "kestro/utils/string.hpp"
 #include "tests/block_witness/field_printing.hpp"
 #include "tests/block_witness/golden_block.hpp"
 #include "tools/rollup_model/public_data.hpp"
@@ -79,7 +80,7 @@ TEST(RandomBlock, ReadsBackWithChainedRootsAndThePublicDataOfItsSize) {
         ASSERT_EQ(block.transactions.size(), slots);
         expectChained(block);
         EXPECT_EQ(built.public_data.size(), 76u + 68u * slots);
-        EXPECT_EQ(rollup_model::to_hex(built.public_data).size(), 2 * (76u + 68u * slots));
+        EXPECT_EQ(kestro::string::to_hex(built.public_data).size(), 2 * (76u + 68u * slots));
         EXPECT_EQ(built.public_input, rollup_model::public_input(built.public_data));
         const FieldT count = block.transactions.back().witness.num_conditional_transaction_after;
         EXPECT_EQ(built.public_data[71], index_of(count)) << "the header's conditional count";
@@ -143,7 +144,7 @@ TEST(RandomBlock, TheSeedFixesTheBlock) {
 TEST(RandomBlock, PublicDataAndInputAgainstTheIndependentModel) {
     using namespace block_witness_test;
     const rollup_model::BuiltBlock block = rollup_model::random_block(kGoldenSlots, kGoldenSeed);
-    EXPECT_EQ(rollup_model::to_hex(block.public_data), kGoldenPublicData);
+    EXPECT_EQ(kestro::string::to_hex(block.public_data), kGoldenPublicData);
     EXPECT_EQ(pelm::decimalText(block.public_input), kGoldenPublicInput);
 }
 

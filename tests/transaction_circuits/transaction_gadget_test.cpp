@@ -18,13 +18,13 @@
 #include "circuit/utils/witness_defaults.hpp"
 #include "circuit/utils/witness_reader.hpp"
 #include "ethsnarks/src/utils.hpp"
+#include "kestro/utils/string.hpp"
 #include "libsnark/gadgetlib1/witness_error.hpp"
 #include "tests/circuit_gadgets/circuit_test_support.hpp"
 #include "tests/transaction_circuits/slot_fixture.hpp"
 #include "tests/utils/log_capture.hpp"
 #include "tools/rollup_model/block_builder.hpp"
 #include "tools/rollup_model/eddsa_signer.hpp"
-#include "tools/rollup_model/public_data.hpp"
 #include "tools/rollup_model/rollup_state.hpp"
 
 namespace transaction_circuits_test {
@@ -366,7 +366,7 @@ TEST(TransactionGadget, EachTypeInOneSlotFromTheNativeModel) {
         EXPECT_EQ(board.value(slot.tx.uOutputs.at(pelm::SIGNATURE_REQUIRED)), FieldT(c.signatureRequired));
         EXPECT_EQ(board.value(slot.signatureVerifier.valid()), FieldT(c.signatureRequired));
         // The public data of a one-slot block: the 76-byte header, then the slot's 68 bytes.
-        const std::string publicData = rollup_model::to_hex(native.built.public_data);
+        const std::string publicData = kestro::string::to_hex(native.built.public_data);
         EXPECT_EQ(publishedRecord(board, slot), publicData.substr(2 * 76));
     }
 }

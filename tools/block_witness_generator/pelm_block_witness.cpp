@@ -23,8 +23,8 @@
 #include <nlohmann/json.hpp>
 
 #include "circuit/utils/field_report.hpp"
+#include "kestro/utils/string.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
-#include "tools/rollup_model/public_data.hpp"
 #include "tools/rollup_model/random_block.hpp"
 
 namespace {
@@ -75,7 +75,7 @@ int run(int argc, char** argv) {
     write(argv[3], block.witness);
     write(argv[4], {{"block_size", slots},
                     {"seed", seed},
-                    {"public_data", rollup_model::to_hex(block.public_data)},
+                    {"public_data", kestro::string::to_hex(block.public_data)},
                     {"public_input", pelm::decimalText(block.public_input)}});
     return 0;
 }

@@ -46,15 +46,4 @@ FieldT public_input(const std::vector<uint8_t>& public_data) {
     return input;
 }
 
-std::string to_hex(const std::vector<uint8_t>& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(2 * bytes.size());
-    for (const uint8_t byte : bytes) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0xf];
-    }
-    return hex;
-}
-
 }  // namespace rollup_model

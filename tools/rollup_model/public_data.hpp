@@ -2,7 +2,6 @@
 #define TOOLS_ROLLUP_MODEL_PUBLIC_DATA_HPP_
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "ethsnarks/src/ethsnarks.hpp"
@@ -32,9 +31,6 @@ std::vector<uint8_t> block_public_data(const BlockHeader& header,
 /// The proof's public input for `public_data`: its SHA-256 digest read as a big-endian number, shifted
 /// right by 3 bits (below 2^253, so a canonical field value). Pure.
 FieldT public_input(const std::vector<uint8_t>& public_data);
-
-/// `bytes` as lower-case hexadecimal, two digits a byte.
-std::string to_hex(const std::vector<uint8_t>& bytes);
 
 }  // namespace rollup_model
 

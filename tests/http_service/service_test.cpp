@@ -150,13 +150,15 @@ TEST_F(ServiceTest, AnExceptionIsStatus500WithItsTextInAHeaderWhenItIsOneLine) {
         EXPECT_EQ(answer->get_header_value("EXCEPTION_WHAT"), t.header) << t.witness;
     }
 
-    // A failure report (a missing key without leave to make it) carries a stack trace over several lines.
+    // A failure report (a missing key without leave to make it) says what failed, on one line.
     pelm::generate_key_if_not_exist = false;
     const auto answer = c.Post("/prove", witness_param(R"({"tx_witness":[1,2,3]})"));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 500);
     EXPECT_EQ(answer->body, "");
-    EXPECT_FALSE(answer->has_header("EXCEPTION_WHAT"));
+    EXPECT_EQ(answer->get_header_value("EXCEPTION_WHAT"),
+              "Check Failed: [generate_key_if_not_exist] proving key file: " + key_dir() +
+                  "/pk/block_key_3_mcl_bn128.pk.raw not exist.");
 
     EXPECT_THAT(text_of(c.Get("/")), HasSubstr(">>> Task Pool Size: "));
 }

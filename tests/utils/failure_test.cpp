@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -31,22 +32,23 @@ int count_frames(const std::string& text) {
     return count;
 }
 
-// The exception text of a report: two newlines, the heading with the frame count, one line per frame.
-void expect_trace_text(const std::string& what, int max_frames) {
-    const std::string head = "\n\nStack trace returned ";
-    ASSERT_EQ(what.compare(0, head.size(), head), 0) << what;
+// The stack trace a report adds to its log line: the heading with the frame count, one line per frame.
+void expect_trace_text(const std::string& log, int max_frames) {
+    const std::string head = "Stack trace returned ";
+    const std::string::size_type at = log.find(head);
+    ASSERT_NE(at, std::string::npos) << log;
     size_t digits = 0;
-    const int count = std::stoi(what.substr(head.size()), &digits);
-    ASSERT_EQ(what.compare(head.size() + digits, 10, " entries:\n"), 0) << what;
+    const int count = std::stoi(log.substr(at + head.size()), &digits);
+    ASSERT_EQ(log.compare(at + head.size() + digits, 10, " entries:\n"), 0) << log;
     EXPECT_GE(count, 1);
     EXPECT_LE(count, max_frames);
-    EXPECT_EQ(count_frames(what), count);
-    EXPECT_EQ(what.back(), '\n');
+    EXPECT_EQ(count_frames(log), count);
     // Frame 0 is the trace function itself, shown with its readable name.
-    EXPECT_NE(what.find("[bt] (0) "), std::string::npos);
-    EXPECT_NE(what.find("kestro::utils::StackTrace"), std::string::npos) << what;
+    EXPECT_NE(log.find("[bt] (0) "), std::string::npos);
+    EXPECT_NE(log.find("kestro::utils::StackTrace"), std::string::npos) << log;
 }
 
+// Runs a report without a trace (so that its log line is exact) and returns its exception's text.
 template <class Exception, class Report>
 std::string expect_report(Report report, const std::string& line) {
     LogCapture capture;
@@ -103,40 +105,47 @@ TEST(FailureReport, MixedSignIntegersCompareByValue) {
     EXPECT_EQ(capture.text(), "FATAL Check Failed: [0 < in_bit_length]\n\t0 vs. 0, invalid input bit size\n");
 }
 
+// The exception carries the head and the message on one line, for the callers of the service; the log
+// line keeps the report's own layout.
 TEST(FailureReport, ThrowingFormsLineAndException) {
     const size_t block_size = 0;
     const std::string name = "key";
-    std::string what;
-
-    what = expect_report<std::logic_error>([&] { CHECK(block_size > 0) << "need " << 2 << " blocks"; },
-                                           "FATAL Check Failed: [block_size > 0]\n\tneed 2 blocks\n");
-    expect_trace_text(what, 10);
-
-    what = expect_report<std::logic_error>([&] { CHECK(block_size > 0); },
-                                           "FATAL Check Failed: [block_size > 0]\n");
-    expect_trace_text(what, 10);
-
-    what = expect_report<std::logic_error>([&] { CHECK_OP(0U, <, block_size) << "m"; },
-                                           "FATAL Check Failed: [0U < block_size]\n\t0 vs. 0, m\n");
-    expect_trace_text(what, 10);
-
-    what = expect_report<std::logic_error>([&] { CHECK_OP(name.size(), ==, 0U); },
-                                           "FATAL Check Failed: [name.size() == 0U]\n\t3 vs. 0,\n");
-    expect_trace_text(what, 10);
-
-    what = expect_report<std::runtime_error>(
-        [&] { VALIDATE(!name.empty() && block_size) << name << " bad"; },
-        "FATAL Validate Failed: [!name.empty() && block_size]\n\tkey bad\n");
-    expect_trace_text(what, 10);
-
-    what = expect_report<std::runtime_error>(
-        [&] { VALIDATE_OP(name, !=, std::string("key")) << "same"; },
-        "FATAL Validate Failed: [name != std::string(\"key\")]\n\tkey vs. key, same\n");
-    expect_trace_text(what, 10);
-
-    what = expect_report<std::runtime_error>([&] { ERROR_THROW << "Unrecognized parameter: `x`"; },
-                                             "FATAL Error with message:\n\tUnrecognized parameter: `x`\n");
-    expect_trace_text(what, 10);
+    const struct {
+        std::function<void()> report;
+        bool logic;
+        std::string line;
+        std::string what;
+    } cases[] = {
+        {[&] { CHECK(block_size > 0) << "need " << 2 << " blocks"; }, true,
+         "FATAL Check Failed: [block_size > 0]\n\tneed 2 blocks\n",
+         "Check Failed: [block_size > 0] need 2 blocks"},
+        {[&] { CHECK(block_size > 0); }, true, "FATAL Check Failed: [block_size > 0]\n",
+         "Check Failed: [block_size > 0]"},
+        {[&] { CHECK_OP(0U, <, block_size) << "m"; }, true,
+         "FATAL Check Failed: [0U < block_size]\n\t0 vs. 0, m\n",
+         "Check Failed: [0U < block_size] 0 vs. 0, m"},
+        {[&] { CHECK_OP(name.size(), ==, 0U); }, true,
+         "FATAL Check Failed: [name.size() == 0U]\n\t3 vs. 0,\n",
+         "Check Failed: [name.size() == 0U] 3 vs. 0,"},
+        {[&] { VALIDATE(!name.empty() && block_size) << name << " bad"; }, false,
+         "FATAL Validate Failed: [!name.empty() && block_size]\n\tkey bad\n",
+         "Validate Failed: [!name.empty() && block_size] key bad"},
+        {[&] { VALIDATE_OP(name, !=, std::string("key")) << "same"; }, false,
+         "FATAL Validate Failed: [name != std::string(\"key\")]\n\tkey vs. key, same\n",
+         "Validate Failed: [name != std::string(\"key\")] key vs. key, same"},
+        {[&] { ERROR_THROW << "Unrecognized parameter: `x`"; }, false,
+         "FATAL Error with message:\n\tUnrecognized parameter: `x`\n",
+         "Error with message: Unrecognized parameter: `x`"},
+        // A message with line breaks of its own (a caller's text) still makes one line.
+        {[&] { VALIDATE(false) << "first\r\nINFO forged\x01"; }, false,
+         "FATAL Validate Failed: [false]\n\tfirst\r\nINFO forged\x01\n",
+         "Validate Failed: [false] first INFO forged\\x01"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.logic ? expect_report<std::logic_error>(c.report, c.line)
+                                         : expect_report<std::runtime_error>(c.report, c.line);
+        EXPECT_EQ(what, c.what);
+    }
 }
 
 TEST(FailureReport, CheckIsLogicErrorNotRuntimeError) {
@@ -151,33 +160,37 @@ TEST(FailureReport, CheckIsLogicErrorNotRuntimeError) {
     }
 }
 
-TEST(FailureReport, TraceDepthFollowsOption) {
-    LogCapture capture;
-    {
-        TraceLevel level(3);
+// The trace goes to a DEBUG line after the report, to the depth the option asks for, and never into the
+// exception.
+TEST(FailureReport, TraceInLogOnlyToTheOptionsDepth) {
+    const auto report = [](int level) {
+        LogCapture capture;
+        capture.plain();
+        kestro::utils::opt_log_level = kestro::utils::log_level::DEBUG;
+        TraceLevel depth(level);
         try {
-            CHECK(false);
+            CHECK(false) << "broken";
+            ADD_FAILURE() << "no exception";
         } catch (const std::logic_error& e) {
-            expect_trace_text(e.what(), 3);
+            EXPECT_EQ(std::string(e.what()), "Check Failed: [false] broken");
         }
-    }
+        return capture.text();
+    };
+    std::string log = report(3);
+    EXPECT_EQ(log.rfind("FATAL Check Failed: [false]\n\tbroken\nDEBUG Stack trace returned ", 0), 0u) << log;
+    expect_trace_text(log, 3);
     for (int off : {0, -5}) {
-        TraceLevel level(off);
-        try {
-            VALIDATE(false);
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), "\n\nNo stack trace\n");
-        }
+        EXPECT_EQ(report(off), "FATAL Check Failed: [false]\n\tbroken\n");
     }
-    {
-        // Far beyond the sane bound: clamped, not an overrun.
-        TraceLevel level(1 << 30);
-        try {
-            CHECK(false);
-        } catch (const std::logic_error& e) {
-            expect_trace_text(e.what(), 128);
-        }
-    }
+    // Far beyond the sane bound: clamped, not an overrun.
+    log = report(1 << 30);
+    expect_trace_text(log, 128);
+    // Below DEBUG, the trace is not even built.
+    LogCapture capture;
+    capture.plain();
+    kestro::utils::opt_log_level = kestro::utils::log_level::INFO;
+    EXPECT_THROW(VALIDATE(false), std::runtime_error);
+    EXPECT_EQ(capture.text(), "FATAL Validate Failed: [false]\n");
 }
 
 TEST(FailureReport, ThrowingMessageDoesNotTerminate) {

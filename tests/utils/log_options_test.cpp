@@ -193,20 +193,14 @@ TEST_F(LogOptionsTest, LogFileErrorsEndTheParse) {
 }
 
 TEST_F(LogOptionsTest, TraceLevelOption) {
-    parse({"--gdb-trace-level", "0"});
-    try {
-        CHECK(false);
-        FAIL() << "no exception";
-    } catch (const std::logic_error& e) {
-        EXPECT_EQ(std::string(e.what()), "\n\nNo stack trace\n");
-    }
-    parse({"--gdb-trace-level", "2"});
-    try {
-        VALIDATE(false);
-        FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_THAT(e.what(), ::testing::StartsWith("\n\nStack trace returned 2 entries:\n[bt] (0) "));
-    }
+    capture.clear();
+    parse({"--log-level", "DEBUG", "--gdb-trace-level", "0"});
+    EXPECT_THROW(CHECK(false), std::logic_error);
+    EXPECT_EQ(capture.text().find("Stack trace"), std::string::npos) << capture.text();
+    capture.clear();
+    parse({"--log-level", "DEBUG", "--gdb-trace-level", "2"});
+    EXPECT_THROW(VALIDATE(false), std::runtime_error);
+    EXPECT_THAT(capture.text(), ::testing::HasSubstr("Stack trace returned 2 entries:\n[bt] (0) "));
 }
 
 }  // namespace

@@ -61,4 +61,24 @@ TEST(StringToString, DecimalText) {
     EXPECT_EQ(kestro::string::to_string(-2147483647 - 1), "-2147483648");
 }
 
+TEST(StringOneLine, BreaksBecomeOneBlankOtherControlsEscaped) {
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"Check Failed: [x]\n\tmessage", "Check Failed: [x] message"},
+        {"\n\nStack trace\n", "Stack trace"},
+        {"a  \r\n \t b", "a b"},
+        {"keeps   three blanks", "keeps   three blanks"},
+        {std::string("nul\0byte", 8) + "\x1b[31m\x7f", "nul\\x00byte\\x1b[31m\\x7f"},
+        {"caf\xc3\xa9 \xff", "caf\xc3\xa9 \xff"},
+        {" \n\t ", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kestro::string::one_line(c.in), c.out);
+    }
+}
+
 }  // namespace

@@ -137,19 +137,19 @@ TEST_F(ThreadFailureDeathTest, QuietLevelStillStops) {
         ::testing::ExitedWithCode(0), ::testing::StrEq("interrupted 1\n"));
 }
 
-TEST_F(ThreadFailureDeathTest, ReportInThreadCarriesItsTrace) {
+TEST_F(ThreadFailureDeathTest, ReportInThreadLogsItsTraceOnce) {
     EXPECT_EXIT(
         {
             kestro_test::report_to_stderr();
-            kestro::utils::opt_log_level = kestro::utils::log_level::ERROR;
+            kestro::utils::opt_log_level = kestro::utils::log_level::DEBUG;
             interruptible_thread([]() { CHECK(1 + 1 == 3) << "math"; }).join();
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        ::testing::MatchesRegex(
-            "FATAL Check Failed: \\[1 \\+ 1 == 3\\]\n\tmath\n"
-            "ERROR Thread: \\[ *[0-9]+\\] encounter for error: \n\nStack trace returned [0-9]+ "
-            "entries:\n(.|\n)*"));
+        ::testing::MatchesRegex("FATAL Check Failed: \\[1 \\+ 1 == 3\\]\n\tmath\nDEBUG Stack trace returned "
+                                "[0-9]+ entries:\n(.|\n)*"
+                                "ERROR Thread: \\[ *[0-9]+\\] encounter for error: Check Failed: \\[1 \\+ 1 "
+                                "== 3\\] math\n(.|\n)*"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kestro/utils/failure.hpp"
 
 #include "kestro/utils/registry.hpp"
+#include "kestro/utils/string.hpp"
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -74,39 +75,48 @@ std::string StackTrace() {
 
 namespace details {
 
-_LogHelper::_LogHelper(const char* file, int line)
-    : log_(std::make_unique<Log>(file, line, log_level::FATAL)) {}
+_LogHelper::_LogHelper(const char* file, int line) : file_(file), line_(line) {}
+
+void _LogHelper::write_line(bool with_trace) {
+    Log(file_, line_, log_level::FATAL).stream() << message_.str();
+    // For the developer chasing a broken invariant, not for the operator reading about a bad witness.
+    if (with_trace && opt_trace_level > 0 && opt_log_level >= log_level::DEBUG) {
+        Log(file_, line_, log_level::DEBUG).stream() << StackTrace();
+    }
+}
+
+std::string _LogHelper::one_line_message() const {
+    return kestro::string::one_line(message_.str());
+}
 
 LogFatal::LogFatal(const char* file, int line)
     : _LogHelper(file, line), uncaught_(std::uncaught_exceptions()) {}
 
 LogFatal::~LogFatal() noexcept(false) {
-    write_line();
+    write_line(true);
     // A message expression that threw is already unwinding this statement; a second exception
     // would terminate the process.
     if (std::uncaught_exceptions() > uncaught_) {
         return;
     }
-    trace_ << "\n\n" << StackTrace() << "\n";
-    throw std::logic_error(trace_.str());
+    throw std::logic_error(one_line_message());
 }
 
 LogError::LogError(const char* file, int line)
     : _LogHelper(file, line), uncaught_(std::uncaught_exceptions()) {}
 
 LogError::~LogError() noexcept(false) {
-    write_line();
+    write_line(true);
     if (std::uncaught_exceptions() > uncaught_) {
         return;
     }
-    trace_ << "\n\n" << StackTrace() << "\n";
-    throw std::runtime_error(trace_.str());
+    throw std::runtime_error(one_line_message());
 }
 
 LogExit::LogExit(const char* file, int line, int status) : _LogHelper(file, line), status_(status) {}
 
 LogExit::~LogExit() {
-    write_line();
+    write_line(false);
     std::exit(status_);
 }
 

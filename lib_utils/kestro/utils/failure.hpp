@@ -4,20 +4,23 @@
 // (whatever the configured log level) with a fixed head and the message the site streams after the
 // form, then ends the statement:
 //
-//   CHECK(cond) << msg;             "Check Failed: [cond]\n\t" msg                 -> std::logic_error
-//   CHECK_OP(a, op, b) << msg;      "Check Failed: [a op b]\n\t" a " vs. " b ", " msg -> std::logic_error
-//   VALIDATE(cond) << msg;          "Validate Failed: [cond]\n\t" msg              -> std::runtime_error
-//   VALIDATE_OP(a, op, b) << msg;   "Validate Failed: [a op b]\n\t" a " vs. " b ", " msg ->
-//   std::runtime_error ERROR_THROW << msg;             "Error with message:\n\t" msg                  ->
-//   std::runtime_error ASSERT_EXIT(cond) << msg;       "Assert Failed:\n\t" msg                       ->
-//   exit(1) ASSERT_EXIT(a, op, b) << msg;   "Assert Failed:\n\t" a " vs. " b ", " msg      -> exit(1)
-//   EXIT_WITH << msg;               "Exit with message:\n\t" msg                   -> exit(1)
+//   CHECK(cond) << msg;             "Check Failed: [cond]\n\t" msg                      -> std::logic_error
+//   CHECK_OP(a, op, b) << msg;      "Check Failed: [a op b]\n\t" a " vs. " b ", " msg  -> std::logic_error
+//   VALIDATE(cond) << msg;          "Validate Failed: [cond]\n\t" msg                   -> std::runtime_error
+//   VALIDATE_OP(a, op, b) << msg;   "Validate Failed: [a op b]\n\t" a " vs. " b ", " msg
+//                                                                                    -> std::runtime_error
+//   ERROR_THROW << msg;             "Error with message:\n\t" msg                       -> std::runtime_error
+//   ASSERT_EXIT(cond) << msg;       "Assert Failed:\n\t" msg                            -> exit(1)
+//   ASSERT_EXIT(a, op, b) << msg;   "Assert Failed:\n\t" a " vs. " b ", " msg           -> exit(1)
+//   EXIT_WITH << msg;               "Exit with message:\n\t" msg                        -> exit(1)
 //
-// The thrown exceptions carry only "\n\n" + StackTrace() + "\n"; the head and message are in the log
-// line. Operands of the comparison forms are evaluated once. GoogleTest has a macro of its own named
-// ASSERT_EXIT: where both are needed, include GoogleTest first and write KESTRO_ASSERT_EXIT.
+// The throwing forms follow their line with a DEBUG line holding the stack trace (StackTrace), and throw
+// the head and message as one line (kestro::string::one_line: "Check Failed: [cond] msg"): the exception
+// text reaches callers of the service, who are told what failed but never shown the program's frames
+// and addresses. Operands
+// of the comparison forms are evaluated once. GoogleTest has a macro of its own named ASSERT_EXIT: where
+// both are needed, include GoogleTest first and write KESTRO_ASSERT_EXIT.
 
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,24 +45,29 @@ std::string Demangle(void* address, const char* line);
 
 namespace details {
 
-// Owns the FATAL log line of one report for the reporting site.
+// Collects the message of one report for the reporting site and writes its FATAL log line.
 class _LogHelper {
   public:
     _LogHelper(const char* file, int line);
     _LogHelper(const _LogHelper&) = delete;
     _LogHelper& operator=(const _LogHelper&) = delete;
 
-    std::ostream& stream() { return log_->stream(); }
+    std::ostream& stream() { return message_; }
 
   protected:
-    // Writes the report line (destroys the Log).
-    void write_line() { log_.reset(); }
+    // Writes the report line (the head and message), then, when `with_trace` is set, the DEBUG line of
+    // the stack trace.
+    void write_line(bool with_trace);
+    // The head and message as one line, the text of the exception.
+    std::string one_line_message() const;
 
   private:
-    std::unique_ptr<Log> log_;
+    const char* file_;
+    int line_;
+    std::ostringstream message_;
 };
 
-// Check failure: writes the line, then throws std::logic_error with the stack trace. When the
+// Check failure: writes the line, then throws std::logic_error with the one-line message. When the
 // statement is already unwinding from an exception of its own message, it only writes the line.
 class LogFatal : public _LogHelper {
   public:
@@ -67,7 +75,6 @@ class LogFatal : public _LogHelper {
     ~LogFatal() noexcept(false);
 
   private:
-    std::ostringstream trace_;
     int uncaught_;
 };
 
@@ -78,7 +85,6 @@ class LogError : public _LogHelper {
     ~LogError() noexcept(false);
 
   private:
-    std::ostringstream trace_;
     int uncaught_;
 };
 

@@ -89,6 +89,12 @@ inline std::string to_hex(const std::vector<std::uint8_t>& bytes) {
     return hex;
 }
 
+// `text` fit to stand as one line of a message: a run of white space that holds a line break, a tab or
+// another white-space control character becomes one blank (runs of blanks alone are kept), any other
+// control character (0x00 to 0x1f, 0x7f) becomes "\x" and two lower-case hex digits, and white space at
+// both ends is dropped. Other bytes, UTF-8 included, are kept.
+std::string one_line(const std::string& text);
+
 // Decimal text of `value` with default stream formatting ("-" for negative values).
 template <class T>
 std::string to_string(const T& value) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
@@ -41,6 +43,16 @@ void make_key_directory(const std::string& path) {
     }
 }
 
+// A key write that a killed process left behind is never finished: its temporary files only fill the disk.
+void remove_abandoned_key_files(const BlockKeyPaths& paths) {
+    for (const std::string* path : {&paths.proving_key, &paths.verification_key}) {
+        for (const std::string& removed : ethsnarks::remove_abandoned_temporaries(*path)) {
+            LOG(NOTICE) << "removed the unfinished key file " << removed
+                        << " of a process that no longer runs";
+        }
+    }
+}
+
 std::runtime_error no_prover(unsigned long block_size) {
     return std::runtime_error("the block pool of size " + std::to_string(block_size) +
                               " has no prover: no CUDA device");
@@ -49,7 +61,7 @@ std::runtime_error no_prover(unsigned long block_size) {
 // A prover taken from its pool for the life of the object.
 class BorrowedProver {
   public:
-    explicit BorrowedProver(BlockPool& pool) : pool_(pool), prover_(pool.get_prover()) {}
+    BorrowedProver(BlockPool& pool, int device) : pool_(pool), prover_(pool.get_prover(device)) {}
     ~BorrowedProver() { pool_.free_prover(prover_); }
     BorrowedProver(const BorrowedProver&) = delete;
     BorrowedProver& operator=(const BorrowedProver&) = delete;
@@ -71,6 +83,7 @@ BlockPool::BlockPool(unsigned long block_size, Mode mode, CircuitFactory make_ci
       settings_(std::move(settings)) {
     make_key_directory(proving_key_dir);
     const BlockKeyPaths paths = block_key_paths(proving_key_dir, block_size);
+    remove_abandoned_key_files(paths);
     const std::string name = block_key_name(block_size);
     LOG(DEBUG) << "proving key: " << paths.proving_key << ", verify key: " << paths.verification_key;
     if (mode == Mode::VERIFY) {
@@ -80,21 +93,25 @@ BlockPool::BlockPool(unsigned long block_size, Mode mode, CircuitFactory make_ci
     if (mode != Mode::PROVE) {
         return;
     }
-    // Looked for first: without the key and without leave to make it, building provers is wasted work.
-    const bool have_proving_key = path_exists(paths.proving_key);
-    if (!have_proving_key) {
-        CHECK(generate_key_if_not_exist) << "proving key file: " << paths.proving_key << " not exist.";
-    }
     const int devices = GetGPUDeviceCount();
     if (devices == 0) {
         LOG(WARNING) << "no CUDA device: the block pool of size " << block_size << " cannot prove";
     }
+    if (path_exists(paths.proving_key)) {
+        // Both keys are read before any prover is built: a missing or damaged key then costs no circuit,
+        // however many tasks of this size come.
+        LOG(INFO) << "loading key pair " << name;
+        load_verification_key(paths.verification_key);
+        load_proving_key(paths.proving_key);
+        kestro::utils::interrupt_point();
+        resize(static_cast<unsigned long>(devices));
+        return;
+    }
+    CHECK(generate_key_if_not_exist) << "proving key file: " << paths.proving_key << " not exist.";
     resize(static_cast<unsigned long>(devices));
     kestro::utils::interrupt_point();
-    if (!have_proving_key) {
-        LOG(INFO) << "generating key pair " << name;
-        generate_keypair(paths.proving_key, paths.verification_key);
-    }
+    LOG(INFO) << "generating key pair " << name;
+    generate_keypair(paths.proving_key, paths.verification_key);
     kestro::utils::interrupt_point();
     LOG(INFO) << "loading key pair " << name;
     load_proving_key(paths.proving_key);
@@ -111,19 +128,36 @@ BlockPool::~BlockPool() {
 
 void BlockPool::process(ProofTask& task) {
     CHECK(mode_ == Mode::PROVE) << "prover mode is not PROVE, switch first please";
-    const BorrowedProver prover(*this);
+    const BorrowedProver prover(*this, task.device);
     prover->process(task);
 }
 
-BlockProver* BlockPool::get_prover() {
+BlockProver* BlockPool::get_prover(int device) {
     std::unique_lock<std::mutex> lock(mutex_);
+    // The prover of the named device when the pool has one, so that a device holds one working set;
+    // otherwise, and for kAnyDevice, the most recently returned prover.
+    const auto device_held = [&](const std::vector<std::unique_ptr<BlockProver>>& provers) {
+        return std::any_of(provers.begin(), provers.end(),
+                           [&](const auto& p) { return p->device() == device; });
+    };
+    const auto pick = [&]() -> std::vector<std::unique_ptr<BlockProver>>::iterator {
+        if (device != kAnyDevice && (device_held(free_pool_) || device_held(work_pool_))) {
+            return std::find_if(free_pool_.begin(), free_pool_.end(),
+                                [&](const auto& p) { return p->device() == device; });
+        }
+        return free_pool_.empty() ? free_pool_.end() : free_pool_.end() - 1;
+    };
+    auto chosen = free_pool_.end();
     // With no prover in use either, nothing will ever come back: fail instead of waiting for ever.
-    prover_returned_.wait(lock, [this] { return !free_pool_.empty() || work_pool_.empty(); });
-    if (free_pool_.empty()) {
+    prover_returned_.wait(lock, [&] {
+        chosen = pick();
+        return chosen != free_pool_.end() || work_pool_.empty();
+    });
+    if (chosen == free_pool_.end()) {
         throw no_prover(block_size_);
     }
-    std::unique_ptr<BlockProver> prover = std::move(free_pool_.back());
-    free_pool_.pop_back();
+    std::unique_ptr<BlockProver> prover = std::move(*chosen);
+    free_pool_.erase(chosen);
     prover->work_index_ = work_pool_.size();
     BlockProver* taken = prover.get();
     work_pool_.push_back(std::move(prover));
@@ -146,24 +180,24 @@ void BlockPool::free_prover(BlockProver* prover) {
     }
     work_pool_.pop_back();
     free_pool_.push_back(std::move(returned));
-    prover_returned_.notify_one();
+    // Waiters may wait for different devices: each one checks whether this prover is the one it needs.
+    prover_returned_.notify_all();
 }
 
 unsigned long BlockPool::resize(unsigned long n) {
     std::lock_guard<std::mutex> resizing(resize_mutex_);
-    unsigned long missing = 0;
+    std::vector<int> devices;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const unsigned long total = free_pool_.size() + work_pool_.size();
-        missing = n > total ? n - total : 0;
+        devices = missing_devices_locked(n);
     }
     std::vector<std::unique_ptr<BlockProver>> built;
     std::vector<std::unique_ptr<BlockProver>> doomed;
     unsigned long total = 0;
     try {
-        for (unsigned long i = 0; i < missing; ++i) {
-            built.push_back(std::make_unique<BlockProver>(static_cast<unsigned int>(block_size_), pk_, pvk_,
-                                                          make_circuit_, settings_));
+        for (const int device : devices) {
+            built.push_back(std::make_unique<BlockProver>(static_cast<unsigned int>(block_size_), device, pk_,
+                                                          pvk_, make_circuit_, settings_));
         }
     } catch (...) {
         {
@@ -185,6 +219,27 @@ unsigned long BlockPool::resize(unsigned long n) {
     // Waiters re-check: new provers are free, or none is left at all.
     prover_returned_.notify_all();
     return total;
+}
+
+std::vector<int> BlockPool::missing_devices_locked(unsigned long n) const {
+    // Provers per device, over at least one device: a pool may hold more provers than the machine has
+    // devices, or provers while it has none (their tasks then fail on the device check).
+    std::vector<unsigned long> load(static_cast<size_t>(std::max(1, GetGPUDeviceCount())), 0);
+    for (const auto* provers : {&free_pool_, &work_pool_}) {
+        for (const auto& prover : *provers) {
+            const auto device = static_cast<size_t>(prover->device());
+            load.resize(std::max(load.size(), device + 1), 0);
+            ++load[device];
+        }
+    }
+    const unsigned long total = free_pool_.size() + work_pool_.size();
+    std::vector<int> devices;
+    while (total + devices.size() < n) {
+        const auto least = std::min_element(load.begin(), load.end());
+        ++*least;
+        devices.push_back(static_cast<int>(least - load.begin()));
+    }
+    return devices;
 }
 
 unsigned long BlockPool::trim_locked(unsigned long n, std::vector<std::unique_ptr<BlockProver>>& doomed) {
@@ -215,11 +270,12 @@ void BlockPool::generate_keypair(const std::string& pk_path, const std::string& 
     }
     libsnark::r1cs_gg_ppzksnark_zok_keypair<libff::mcl_bn128_pp> keypair;
     {
-        const BorrowedProver prover(*this);
+        const BorrowedProver prover(*this, kAnyDevice);
         keypair = libsnark::r1cs_gg_ppzksnark_zok_generator<libff::mcl_bn128_pp>(prover->constraint_system());
     }
     pk_ = ProvingKey(keypair.pk);
     vk_ = keypair.vk;
+    kestro::utils::interrupt_point();
 
     // The proving key's presence is what says the keys exist, so it goes last: a run that stops between
     // the two files generates both again next time.

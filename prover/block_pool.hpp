@@ -25,14 +25,18 @@ namespace pelm {
 /// collect_status at once. Neither copied nor moved.
 class BlockPool {
   public:
-    /// Builds the pool. Creates the key directory (mode 0750) when it is missing. Mode::PROVE: looks for
-    /// the proving-key file first (missing without `init-key`: the failed check "proving key file: " +
-    /// path + " not exist.", thrown as std::logic_error, before any prover is built), builds one prover
-    /// per CUDA device with `make_circuit` and the prover settings `settings`, generates the keys when the
-    /// file is missing, then loads both keys. Mode::VERIFY: loads the verification key only. With no CUDA
-    /// device the pool has no prover: existing keys still load, key generation fails. Throws what the key
-    /// steps throw (std::runtime_error naming the file for a key that cannot be read, written or generated),
-    /// what building a prover throws, and kestro::utils::InterruptError when the process stops meanwhile.
+    /// Builds the pool. Creates the key directory (mode 0750) when it is missing and removes the
+    /// unfinished key files that killed processes left there. Mode::PROVE: when the proving-key file
+    /// exists, loads the verification key and then the proving key, and only then builds one prover per
+    /// CUDA device (prover i on device i) with `make_circuit` and the prover settings `settings`, so that
+    /// a missing or damaged key builds no circuit. When it is missing: without `init-key` the failed
+    /// check "proving key file: " + path + " not exist." (std::logic_error) before anything is built;
+    /// with it, builds the provers, generates the keys and loads them back. Mode::VERIFY: loads the
+    /// verification key only. With no CUDA device the pool has no prover: existing keys still load, key
+    /// generation fails. Throws what the key steps throw (std::runtime_error naming the file for a key that
+    /// cannot be read or written; std::runtime_error when keys cannot be generated), what building a
+    /// prover throws, and kestro::utils::InterruptError when the process stops meanwhile, also during
+    /// key generation (no key file is then left, finished or not).
     BlockPool(unsigned long block_size, Mode mode, CircuitFactory make_circuit = make_block_circuit,
               libsnark::Config settings = libsnark::Config());
 
@@ -44,22 +48,28 @@ class BlockPool {
     BlockPool(const BlockPool&) = delete;
     BlockPool& operator=(const BlockPool&) = delete;
 
-    /// Proves one task on a free prover (BlockProver::process: failures come back in the task). Throws,
+    /// Proves one task on a free prover (BlockProver::process: failures come back in the task): the
+    /// prover of the task's device when the task names one that a prover of the pool keeps to, waiting
+    /// for it while it is in use; otherwise any free prover. Throws,
     /// leaving the task untouched, when the pool is not in Mode::PROVE (the failed check "prover mode is
     /// not PROVE, switch first please", std::logic_error) or has no prover at all (std::runtime_error).
     void process(ProofTask& task);
 
-    /// A free prover with its assignment reset, moved to the list of provers in use; waits, without a
-    /// time limit, while every prover is in use. Throws std::runtime_error when the pool has no prover
-    /// (no CUDA device, or resized to 0), also to a caller that is waiting when that happens.
-    BlockProver* get_prover();
+    /// A free prover with its assignment reset, moved to the list of provers in use: the one that keeps
+    /// to `device` when the pool has one (waiting, without a time limit, while it is in use), otherwise
+    /// (and for kAnyDevice) the most recently returned one, waiting while every prover is in use. Throws
+    /// std::runtime_error when the pool has no prover (no CUDA device, or resized to 0), also to a caller
+    /// that is waiting when that happens.
+    BlockProver* get_prover(int device = kAnyDevice);
 
     /// Gives back a prover that get_prover handed out and wakes one waiter. Handing in anything else is a
     /// failed check (std::logic_error).
     void free_prover(BlockProver* prover);
 
     /// Sets the number of provers to n, building new ones or deleting free ones; provers in use are never
-    /// deleted, so the pool ends with max(n, provers in use). Returns that number. New provers are built
+    /// deleted, so the pool ends with max(n, provers in use). Returns that number. Each new prover keeps
+    /// to the CUDA device that the fewest provers of the pool keep to (the lowest of those), so n
+    /// provers on n devices take one each. New provers are built
     /// outside the lock, so tasks and the status go on meanwhile; resizes run one after another. Throws
     /// what building a prover throws (the provers built until then join the pool).
     unsigned long resize(unsigned long n);
@@ -72,7 +82,9 @@ class BlockPool {
     /// then the proving key, each to a temporary file in the target directory that is checked and
     /// renamed into place, so an interrupted run never leaves a proving key without its verification key.
     /// Creates missing "pk" and "vk" directories (mode 0750). Throws std::runtime_error when the pool has
-    /// no prover or a file cannot be written.
+    /// no prover, std::runtime_error naming the file when one cannot be written, and
+    /// kestro::utils::InterruptError when the process stops during the generation or before the files are
+    /// written.
     void generate_keypair(const std::string& pk_path, const std::string& vk_path);
 
     /// Replaces the proving key by the key file at `path`. Throws std::runtime_error naming the file when
@@ -92,6 +104,9 @@ class BlockPool {
     Mode mode() const { return mode_; }
 
   private:
+    // The devices of the provers to build for a total of n, each the least used one. Holds the lock.
+    std::vector<int> missing_devices_locked(unsigned long n) const;
+
     // Provers beyond n - (provers in use) free provers leave the free list into `doomed`, to be deleted
     // by the caller after it unlocks. Holds the lock.
     unsigned long trim_locked(unsigned long n, std::vector<std::unique_ptr<BlockProver>>& doomed);

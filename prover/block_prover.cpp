@@ -6,6 +6,7 @@
 #include <exception>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -34,11 +35,13 @@ std::unique_ptr<Circuit> build_circuit(ethsnarks::ProtoboardT& pb, const Circuit
 
 }  // namespace
 
-BlockProver::BlockProver(unsigned int block_size, const ProvingKey& pk, const ProcessedVerificationKey& pvk,
-                         const CircuitFactory& make_circuit, const libsnark::Config& settings)
-    : circuit_(build_circuit(pb_, make_circuit)), pvk_(pvk) {
+BlockProver::BlockProver(unsigned int block_size, int device, const ProvingKey& pk,
+                         const ProcessedVerificationKey& pvk, const CircuitFactory& make_circuit,
+                         const libsnark::Config& settings)
+    : circuit_(build_circuit(pb_, make_circuit)), pvk_(pvk), device_(device) {
     ctx_.pk = &pk;
     ctx_.config = settings;
+    ctx_.config.device = device;
     circuit_->generateConstraints(block_size);
     kestro::utils::interrupt_point();
     ctx_.cs = &pb_.constraint_system;
@@ -53,6 +56,9 @@ BlockProver::BlockProver(unsigned int block_size, const ProvingKey& pk, const Pr
 void BlockProver::process(ProofTask& task) {
     try {
         LOG(NOTICE) << "generate witness for task: " << task.name;
+        if (task.device == kAnyDevice) {
+            task.device = device_;
+        }
         const int devices = GetGPUDeviceCount();
         if (task.device < 0 || task.device >= devices) {
             task.error = "invalid CUDA device " + std::to_string(task.device) + ": this process has " +
@@ -106,8 +112,11 @@ std::string BlockProver::generate_proof() {
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
             .count();
-    std::cout << "Elapsed time: " << std::setw(10) << static_cast<double>(micros) / 1000 << " ms\n"
-              << std::flush;
+    // Built apart and written in one piece: proofs on several devices end at once, and the width set on
+    // a shared stream would race.
+    std::ostringstream line;
+    line << "Elapsed time: " << std::setw(10) << static_cast<double>(micros) / 1000 << " ms\n";
+    std::cout << line.str() << std::flush;
     return proof;
 }
 

@@ -80,7 +80,7 @@ int generate_proof(const char* block_json, const char** proof, const char** publ
         pelm::ProofTask task;
         task.name = "c-api proof generator";
         task.witness = &witness;
-        task.device = 0;
+        task.device = pelm::kAnyDevice;
         pelm::TaskPool::Global().process(task);
         if (!task.success) {
             return fail(task.error.c_str());

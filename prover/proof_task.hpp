@@ -7,6 +7,10 @@
 
 namespace pelm {
 
+/// The `device` of a task that names none: the engine proves it on the device of the prover it is given
+/// and writes that device into the task.
+constexpr int kAnyDevice = -1;
+
 /// One proof request and its result. The front end owns the record (usually a local of its thread), fills
 /// `name`, `witness` and `device`, and passes it by reference through the engine, which fills the result
 /// fields on the same thread; no lock guards it, so one task belongs to one call at a time.
@@ -23,7 +27,7 @@ struct ProofTask {
     std::string public_data;
     /// Why no proof was produced.
     std::string error;
-    /// CUDA device index on which this proof runs.
+    /// CUDA device index on which this proof runs, or kAnyDevice to let the engine choose.
     int device = 0;
 };
 

@@ -14,12 +14,14 @@
 namespace pelm {
 
 TaskPool& TaskPool::Global() {
-    static TaskPool pool(make_block_circuit);
+    static TaskPool pool(make_block_circuit, read_block_witness);
     return pool;
 }
 
-TaskPool::TaskPool(CircuitFactory make_circuit, libsnark::Config settings)
-    : make_circuit_(std::move(make_circuit)), settings_(std::move(settings)) {
+TaskPool::TaskPool(CircuitFactory make_circuit, WitnessReader read_witness, libsnark::Config settings)
+    : make_circuit_(std::move(make_circuit)),
+      read_witness_(std::move(read_witness)),
+      settings_(std::move(settings)) {
     libff::inhibit_profiling_info = true;
     libff::inhibit_profiling_counters = true;
     LOG(INFO) << "Initialize ZKP public params";
@@ -30,7 +32,7 @@ void TaskPool::process(ProofTask& task) {
     if (task.witness == nullptr) {
         throw std::invalid_argument("the proof task has no block witness");
     }
-    const unsigned long block_size = block_size_of(*task.witness);
+    const unsigned long block_size = read_witness_(*task.witness);
     check_block_size(block_size);
     const std::shared_ptr<BlockPool> pool = get(block_size);
     pool->process(task);

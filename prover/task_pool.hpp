@@ -24,22 +24,24 @@ namespace pelm {
 class TaskPool {
   public:
     /// The process-wide engine, built on the first call (concurrent first callers wait for it) with the
-    /// service's block circuit (make_block_circuit).
+    /// service's block circuit and witness reader (make_block_circuit, read_block_witness).
     static TaskPool& Global();
 
-    /// An engine whose pools build their provers' circuits with `make_circuit` and give the provers the
-    /// settings `settings` (the service uses the built-in ones). Silences the timing
-    /// blocks of the algebra and proving code for the rest of the run (they are process-wide) and runs
-    /// the curve set-up (once per process).
-    explicit TaskPool(CircuitFactory make_circuit, libsnark::Config settings = libsnark::Config());
+    /// An engine that reads each task's witness with `read_witness`, whose pools build their provers'
+    /// circuits with `make_circuit` and give the provers the settings `settings` (the service uses the
+    /// built-in ones). Silences the timing blocks of the algebra and proving code for the rest of the
+    /// run (they are process-wide) and runs the curve set-up (once per process).
+    TaskPool(CircuitFactory make_circuit, WitnessReader read_witness,
+             libsnark::Config settings = libsnark::Config());
 
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
 
-    /// Proves one task on the pool of its block size (block_size_of its witness), on the calling thread.
-    /// A witness that is missing, not an object, without "tx_witness" or of a size outside 1 ..
-    /// kMaxBlockSize throws std::invalid_argument before any lock is taken or circuit built. Pool builds
-    /// (get) and BlockPool::process may throw too; failures of the proof itself come back in the task.
+    /// Proves one task on the pool of its block size, on the calling thread. The witness is read whole
+    /// first (the reader), and one that does not read throws the reader's error (std::invalid_argument
+    /// for a missing witness, one that is not an object, has no "tx_witness" or a size outside 1 ..
+    /// kMaxBlockSize) before any pool is looked up or built. Pool builds (get) and BlockPool::process
+    /// may throw too; failures of the proof itself come back in the task.
     void process(ProofTask& task);
 
     /// The pool of `block_size`, built when absent (BlockPool's constructor, with the mode now
@@ -69,6 +71,7 @@ class TaskPool {
     std::shared_ptr<BlockPool> find(unsigned long block_size) const;
 
     const CircuitFactory make_circuit_;
+    const WitnessReader read_witness_;
     const libsnark::Config settings_;
     std::atomic<Mode> mode_{Mode::PROVE};
     // Guards `pools_`; held only for lookups and inserts.

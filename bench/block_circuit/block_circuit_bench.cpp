@@ -84,7 +84,7 @@ void BM_block_proof(benchmark::State& state) {
     const rollup_model::BuiltBlock block = rollup_model::random_block(slots, 1);
     pelm::ProvingKey pk;
     pelm::ProcessedVerificationKey pvk;
-    pelm::BlockProver prover(slots, pk, pvk, pelm::make_block_circuit, libsnark::Config());
+    pelm::BlockProver prover(slots, 0, pk, pvk, pelm::make_block_circuit, libsnark::Config());
     {
         const auto keypair =
             libsnark::r1cs_gg_ppzksnark_zok_generator<libff::mcl_bn128_pp>(prover.constraint_system());

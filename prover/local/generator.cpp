@@ -196,7 +196,7 @@ bool local_generator() {
     }
     bool all_proved = true;
     if (!block_file_path.empty()) {
-        all_proved = local_proof(block_file_path, 0);
+        all_proved = local_proof(block_file_path, kAnyDevice);
     }
     if (!block_file_dir.empty()) {
         all_proved = prove_directory(block_file_dir) && all_proved;

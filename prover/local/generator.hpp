@@ -5,7 +5,8 @@
 
 namespace pelm::local {
 
-/// Body of the thread "proof-local": proves the witness file of option `local-fpath` on device 0, then
+/// Body of the thread "proof-local": proves the witness file of option `local-fpath` on the device of
+/// the prover the engine gives it (kAnyDevice), then
 /// the entries of the directory `local-fdir` (not recursive) whose names begin with "block", in batches
 /// of one worker thread per CUDA device, the worker of index i proving on device i. Each worker first
 /// writes its entry's name and a newline to standard output. A batch ends when all its workers are done;
@@ -19,7 +20,8 @@ namespace pelm::local {
 bool local_generator();
 
 /// Reads the witness file `path` (only a regular file: a FIFO or a directory named like a witness is
-/// refused without waiting), proves it through the process-wide engine on CUDA device `device` and logs
+/// refused without waiting), proves it through the process-wide engine on CUDA device `device` (or any,
+/// for kAnyDevice) and logs
 /// INFO "Proof generate succeed with " + the proof and INFO "Public data: " + the public data; with
 /// option `verify` it then checks the proof with verify_proof against the block size of the witness's
 /// own "tx_witness" (INFO "Proof verified succeed" or ERROR "Proof verified failed"). A file that cannot

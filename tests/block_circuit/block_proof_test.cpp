@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "circuit/utils/block_witness_error.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
 #include "kestro/utils/string.hpp"
@@ -68,19 +69,25 @@ TEST(BlockProof, IsRefusedForABlockThatDoesNotProve) {
     changed_root["merkle_root_after"] = block.witness.at("merkle_root_before");
     json missing_key = block.witness;
     missing_key["tx_witness"][0].erase("tx_type");
-    const std::pair<const json*, std::string> cases[] = {
-        {&changed_root, "block witness is not satisfied"},
-        {&missing_key, "witness key \"tx_witness[0].tx_type\": key is missing"},
-    };
-    for (const auto& [witness, error] : cases) {
-        pelm::ProofTask refused;
-        refused.witness = witness;
-        pelm::TaskPool::Global().process(refused);
-        EXPECT_FALSE(refused.success);
-        EXPECT_EQ(refused.error, error);
-        EXPECT_TRUE(refused.proof.empty());
-        EXPECT_TRUE(refused.public_data.empty());
+
+    pelm::ProofTask refused;
+    refused.witness = &changed_root;
+    pelm::TaskPool::Global().process(refused);
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.error, "block witness is not satisfied");
+    EXPECT_TRUE(refused.proof.empty());
+    EXPECT_TRUE(refused.public_data.empty());
+
+    // A witness that does not read is refused before the engine looks for a prover.
+    pelm::ProofTask unread;
+    unread.witness = &missing_key;
+    try {
+        pelm::TaskPool::Global().process(unread);
+        ADD_FAILURE() << "a witness without its tx_type was taken";
+    } catch (const pelm::BlockWitnessError& e) {
+        EXPECT_STREQ(e.what(), "witness key \"tx_witness[0].tx_type\": key is missing");
     }
+    EXPECT_EQ(unread.error, "");
 
     pelm::ProofTask next;
     next.witness = &block.witness;

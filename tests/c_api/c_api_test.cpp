@@ -23,9 +23,13 @@
 #include "tests/engine/test_circuit.hpp"
 #include "tests/utils/log_capture.hpp"
 
-// The process-wide engine of this program proves the tiny test circuit.
+// The process-wide engine of this program proves the tiny test circuit and reads its witnesses.
 std::unique_ptr<pelm::Circuit> pelm::make_block_circuit(ethsnarks::ProtoboardT& pb) {
     return std::make_unique<engine_test::TestCircuit>(pb, nullptr);
+}
+
+unsigned long pelm::read_block_witness(const nlohmann::json& witness) {
+    return engine_test::read_test_witness(witness);
 }
 
 namespace {

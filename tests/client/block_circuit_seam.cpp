@@ -40,3 +40,7 @@ class GatedCircuit : public engine_test::TestCircuit {
 std::unique_ptr<pelm::Circuit> pelm::make_block_circuit(ethsnarks::ProtoboardT& pb) {
     return std::make_unique<client_test::GatedCircuit>(pb);
 }
+
+unsigned long pelm::read_block_witness(const nlohmann::json& witness) {
+    return engine_test::read_test_witness(witness);
+}

@@ -78,7 +78,9 @@ TEST_F(BlockPoolMechanics, ATaskWaitsWhileEveryProverIsInUseAndGetsTheFirstOneBa
     ASSERT_EQ(pool.resize(2), 2u);
 
     const json witnesses[] = {witness_of({1}), witness_of({2}), witness_of({3})};
-    pelm::ProofTask tasks[] = {task_for(witnesses[0]), task_for(witnesses[1]), task_for(witnesses[2])};
+    pelm::ProofTask tasks[] = {task_for(witnesses[0], pelm::kAnyDevice),
+                               task_for(witnesses[1], pelm::kAnyDevice),
+                               task_for(witnesses[2], pelm::kAnyDevice)};
     std::vector<std::thread> threads;
     for (int i = 0; i < 2; ++i) {
         threads.emplace_back([&pool, &tasks, i] { pool.process(tasks[i]); });
@@ -192,6 +194,47 @@ TEST_F(BlockPoolMechanics, WithoutCudaDevicesKeysLoadAndProvingFailsInsteadOfWai
               HasSubstr("[task: the block pool of size 1 has no prover: no CUDA device]"),
               HasSubstr("[keys: cannot generate the keys of block size 2: there is no CUDA device, so no "
                         "block prover holds the circuit]")));
+}
+
+// Two devices, a pool of one prover per device, and three tasks: one naming no device, one naming the
+// device of the first's prover, one naming none. Writes what it saw to standard error and exits.
+[[noreturn]] void prove_on_two_devices(const std::string& root) {
+    kestro_test::report_to_stderr();
+    setenv("PELM_HOST_DEVICES", "2", 1);
+    CircuitProbe probe;
+    Gate gate;
+    probe.gate = &gate;
+    BlockPool pool(1, Mode::PROVE, test_circuits(&probe), fast_settings());
+    const json witnesses[] = {witness_of({1}), witness_of({2}), witness_of({3})};
+    pelm::ProofTask tasks[] = {task_for(witnesses[0], pelm::kAnyDevice), task_for(witnesses[1], 1),
+                               task_for(witnesses[2], pelm::kAnyDevice)};
+    std::vector<std::thread> threads;
+    threads.emplace_back([&] { pool.process(tasks[0]); });
+    const bool first_in = gate.wait_entered(1, kMustHappen);
+    threads.emplace_back([&] { pool.process(tasks[1]); });
+    // The second task names the device of the busy prover: it waits although the other prover is free.
+    const bool named_waits = !gate.wait_entered(2, kMustNotHappen);
+    threads.emplace_back([&] { pool.process(tasks[2]); });
+    const bool third_in = gate.wait_entered(2, kMustHappen);
+    gate.release(3);
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    std::fprintf(stderr, "[%d %d %d|", first_in, named_waits, third_in);
+    for (const auto& task : tasks) {
+        std::fprintf(stderr, " %d:%d", task.success, task.device);
+    }
+    std::fprintf(stderr, "]");
+    std::filesystem::remove_all(root);
+    std::exit(0);
+}
+
+// Each prover keeps to one device: tasks that name none run on the device of the prover they get, so two
+// of them use both devices, and a task that names a device waits for that device's prover. Runs in a
+// fresh process, whose device count the environment sets before its first query.
+TEST_F(BlockPoolMechanics, EachProverKeepsToItsDevice) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(prove_on_two_devices(root_), ExitedWithCode(0), HasSubstr("[1 1 1| 1:1 1:1 1:0]"));
 }
 
 }  // namespace

@@ -2,6 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -15,11 +22,13 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
+#include "kestro/utils/interrupt.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
 #include "prover/block_pool.hpp"
 #include "prover/key_paths.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/engine/test_circuit.hpp"
+#include "tests/utils/death_test_output.hpp"
 #include "tests/utils/log_capture.hpp"
 
 namespace {
@@ -126,7 +135,7 @@ TEST_F(BlockProving, BadWitnessesAndDevicesFailTheTaskWithTheirReason) {
         {witness_of({"5", 1}), 0, "type must be number, but is string"},
         {json{{"transactions", {1, 2}}}, 0, "key 'tx_witness' not found"},
         {witness_of({5, 7}), 1, "invalid CUDA device 1: this process has 1 device(s)"},
-        {witness_of({5, 7}), -1, "invalid CUDA device -1: this process has 1 device(s)"},
+        {witness_of({5, 7}), -2, "invalid CUDA device -2: this process has 1 device(s)"},
     };
     for (const auto& c : cases) {
         pelm::ProofTask task = task_for(c.witness, c.device);
@@ -185,6 +194,8 @@ TEST_F(BlockProving, AProofThatDoesNotVerifyIsNeverReturned) {
     EXPECT_THAT(log.text(), HasSubstr("ERROR block proof does not verify"));
 }
 
+// The keys are read before any prover is built, so a bad key costs no circuit, however often it is asked
+// for; a good key put in place afterwards is taken.
 TEST_F(BlockProving, KeyFilesThatCannotBeReadOrWrittenAreErrorsOfThePool) {
     { BlockPool pool(1, Mode::PROVE, test_circuits(), fast_settings()); }
     const std::string pk = paths(1).proving_key;
@@ -216,13 +227,27 @@ TEST_F(BlockProving, KeyFilesThatCannotBeReadOrWrittenAreErrorsOfThePool) {
         }
         kestro_test::LogCapture log;
         log.plain();
-        try {
-            BlockPool pool(1, Mode::PROVE, test_circuits(), fast_settings());
-            ADD_FAILURE() << c.name << ": the pool was built";
-        } catch (const std::runtime_error& e) {
-            EXPECT_THAT(e.what(), HasSubstr(c.path)) << c.name;
+        CircuitProbe probe;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                BlockPool pool(1, Mode::PROVE, test_circuits(&probe), fast_settings());
+                ADD_FAILURE() << c.name << ": the pool was built";
+            } catch (const std::runtime_error& e) {
+                EXPECT_THAT(e.what(), HasSubstr(c.path)) << c.name;
+                EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos) << e.what();
+            }
         }
+        EXPECT_EQ(probe.built, 0) << c.name;
         EXPECT_THAT(log.text(), HasSubstr("ERROR cannot load the")) << c.name;
+    }
+    write_file(pk, good_pk);
+    write_file(vk, good_vk);
+    {
+        BlockPool pool(1, Mode::PROVE, test_circuits(), fast_settings());
+        const json witness = witness_of({9});
+        pelm::ProofTask task = task_for(witness);
+        pool.process(task);
+        EXPECT_TRUE(task.success) << task.error;
     }
 
     // A proving-key directory that cannot be made: the verification key is written, the proving key not.
@@ -237,6 +262,85 @@ TEST_F(BlockProving, KeyFilesThatCannotBeReadOrWrittenAreErrorsOfThePool) {
         EXPECT_THAT(e.what(), HasSubstr("cannot write the proving key " + pk));
     }
     EXPECT_TRUE(fs::exists(vk));
+}
+
+// A process killed while it wrote a key leaves a temporary file beside it; the next pool of the key
+// directory removes it, and leaves alone what a running process may still be writing.
+TEST_F(BlockProving, UnfinishedKeyFilesOfDeadProcessesAreRemoved) {
+    const pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    fs::create_directories(key_dir() + "/pk");
+    fs::create_directories(key_dir() + "/vk");
+    const std::string abandoned[] = {
+        paths(5).proving_key + ".tmp." + std::to_string(dead) + ".0",
+        paths(5).verification_key + ".tmp." + std::to_string(dead) + ".17",
+    };
+    const std::string kept[] = {
+        paths(5).proving_key + ".tmp." + std::to_string(getpid()) + ".3",
+        paths(5).proving_key + ".tmp." + std::to_string(getppid()) + ".0",
+        paths(5).proving_key + ".tmp." + std::to_string(dead) + ".x",
+        paths(5).proving_key + ".bak",
+        paths(6).proving_key + ".tmp." + std::to_string(dead) + ".0",
+    };
+    for (const std::string& name : abandoned) {
+        write_file(name, "part of a key");
+    }
+    for (const std::string& name : kept) {
+        write_file(name, "part of a key");
+    }
+    pelm::generate_key_if_not_exist = false;
+    kestro_test::LogCapture log;
+    log.plain();
+    EXPECT_THROW(BlockPool(5, Mode::PROVE, test_circuits(), fast_settings()), std::logic_error);
+    for (const std::string& name : abandoned) {
+        EXPECT_FALSE(fs::exists(name)) << name;
+        EXPECT_THAT(log.text(), HasSubstr("NOTICE removed the unfinished key file " + name));
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(name)) << name;
+    }
+}
+
+// A stop while keys are generated ends the generation between its steps: the pool is not built and no
+// key file, finished or not, is left.
+TEST_F(BlockProving, AStopDuringKeyGenerationEndsItAndLeavesNoKeyFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kestro_test::report_to_stderr();
+            CircuitProbe probe;
+            // Enough slots that the generation takes seconds, far longer than the stop takes to come.
+            const unsigned long slots = 30000;
+            std::thread stopper([&probe] {
+                while (probe.built.load() == 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                kestro::utils::safe_exit(SIGINT);
+            });
+            bool interrupted = false;
+            try {
+                BlockPool pool(slots, Mode::PROVE, test_circuits(&probe), fast_settings());
+            } catch (const kestro::utils::InterruptError&) {
+                interrupted = true;
+            }
+            stopper.join();
+            std::size_t files = 0;
+            for (const char* sub : {"/pk", "/vk"}) {
+                if (fs::exists(key_dir() + sub)) {
+                    files += static_cast<std::size_t>(
+                        std::distance(fs::directory_iterator(key_dir() + sub), fs::directory_iterator()));
+                }
+            }
+            std::fprintf(stderr, "[interrupted %d, files %zu]", interrupted, files);
+            fs::remove_all(root_);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), HasSubstr("[interrupted 1, files 0]"));
 }
 
 TEST_F(BlockProving, MissingProvingKeyWithoutInitKeyBuildsNothing) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "prover/block_size.hpp"
+#include "prover/circuit_factory.hpp"
 #include "prover/key_paths.hpp"
 #include "prover/task_pool.hpp"
 #include "tests/engine/key_directory.hpp"
@@ -21,6 +23,7 @@ using engine_test::fast_settings;
 using engine_test::Gate;
 using engine_test::kMustHappen;
 using engine_test::kMustNotHappen;
+using engine_test::read_test_witness;
 using engine_test::task_for;
 using engine_test::test_circuits;
 using engine_test::TestCircuit;
@@ -80,7 +83,7 @@ class Engine : public engine_test::KeyDirectory {};
 
 TEST_F(Engine, TasksOutsideTheBlockSizesFailBeforeAnyCircuitIsBuilt) {
     CircuitProbe probe;
-    TaskPool engine(test_circuits(&probe), fast_settings());
+    TaskPool engine(test_circuits(&probe), read_test_witness, fast_settings());
     const json witnesses[] = {
         json::array({1}),
         witness_of(json::array()),
@@ -101,8 +104,35 @@ TEST_F(Engine, TasksOutsideTheBlockSizesFailBeforeAnyCircuitIsBuilt) {
     EXPECT_EQ(engine.collect_status(), ">>> Task Pool Size: 0\n");
 }
 
+// With the service's reader, a witness is read whole before anything is built for its size: a request
+// that names a size but holds no block costs neither a circuit nor a key.
+TEST_F(Engine, AWitnessThatDoesNotReadBuildsNoPoolAndNoKey) {
+    CircuitProbe probe;
+    TaskPool engine(test_circuits(&probe), pelm::read_block_witness, fast_settings());
+    const struct {
+        json witness;
+        std::string error;
+    } cases[] = {
+        {json::parse(R"({"tx_witness":[0,0]})"), "witness key \"merkle_root_before\": key is missing"},
+        {json{{"merkle_root_before", "1"}, {"tx_witness", std::vector<int>(16, 0)}},
+         "witness key \"merkle_root_after\": key is missing"},
+    };
+    for (const auto& c : cases) {
+        pelm::ProofTask task = task_for(c.witness);
+        try {
+            engine.process(task);
+            ADD_FAILURE() << "proved " << c.witness;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
+    EXPECT_EQ(probe.built, 0);
+    EXPECT_FALSE(std::filesystem::exists(key_dir()));
+    EXPECT_EQ(engine.collect_status(), ">>> Task Pool Size: 0\n");
+}
+
 TEST_F(Engine, EachBlockSizeGetsItsOwnPoolAndTheStatusListsThem) {
-    TaskPool engine(test_circuits(), fast_settings());
+    TaskPool engine(test_circuits(), read_test_witness, fast_settings());
     const json two = witness_of({4, 5});
     pelm::ProofTask task = task_for(two);
     engine.process(task);
@@ -139,7 +169,7 @@ TEST_F(Engine, ConcurrentFirstTasksOfANewSizeBuildItsPoolOnce) {
             building.enter(0);
             return std::make_unique<TestCircuit>(pb, &probe);
         },
-        fast_settings());
+        read_test_witness, fast_settings());
     building.release(1);
     const std::shared_ptr<pelm::BlockPool> existing = engine.get(1);
     const int built_before = probe.built;
@@ -164,10 +194,10 @@ TEST_F(Engine, ConcurrentFirstTasksOfANewSizeBuildItsPoolOnce) {
 }
 
 TEST_F(Engine, PoolsKeepTheModeTheyWereBuiltWith) {
-    TaskPool engine(test_circuits(), fast_settings());
+    TaskPool engine(test_circuits(), read_test_witness, fast_settings());
     ASSERT_EQ(engine.get(3)->mode(), Mode::PROVE);
 
-    TaskPool verifier(test_circuits(), fast_settings());
+    TaskPool verifier(test_circuits(), read_test_witness, fast_settings());
     verifier.config_mode(Mode::VERIFY);
     const auto pool = verifier.get(3);
     EXPECT_EQ(pool->mode(), Mode::VERIFY);
@@ -183,7 +213,7 @@ TEST_F(Engine, PoolsKeepTheModeTheyWereBuiltWith) {
 
 TEST_F(Engine, AFailedBuildStoresNothingAndTheNextTaskTriesAgain) {
     pelm::generate_key_if_not_exist = false;
-    TaskPool engine(test_circuits(), fast_settings());
+    TaskPool engine(test_circuits(), read_test_witness, fast_settings());
     const json witness = witness_of({1});
     pelm::ProofTask task = task_for(witness);
     EXPECT_THROW(engine.process(task), std::logic_error);

@@ -16,6 +16,7 @@
 #include "libsnark/common/config.hpp"
 #include "libsnark/gadgetlib1/gadgets/dual_variable_gadget.hpp"
 #include "libsnark/gadgetlib1/r1cs_constraint.hpp"
+#include "prover/block_size.hpp"
 #include "prover/circuit_factory.hpp"
 #include "prover/proof_task.hpp"
 
@@ -182,6 +183,14 @@ inline libsnark::Config fast_settings() {
     libsnark::Config settings;
     settings.multi_exp_c = 11;
     return settings;
+}
+
+// The engine's reader of the test circuit's witnesses: the number of entries of "tx_witness", which must
+// be a block size; the slots themselves are the circuit's to judge, so that a bad slot fails its task.
+inline unsigned long read_test_witness(const nlohmann::json& witness) {
+    const unsigned long size = pelm::block_size_of(witness);
+    pelm::check_block_size(size);
+    return size;
 }
 
 inline pelm::CircuitFactory test_circuits(CircuitProbe* probe = nullptr) {

@@ -1,6 +1,6 @@
 // The service proves with the process-wide engine, whose circuits come from pelm::make_block_circuit.
-// Defining it here keeps the library's definition out of this program, so the engine builds the tiny
-// test circuit instead of a real block circuit.
+// Defining it here, with the witness reader beside it, keeps the library's definitions out of this
+// program, so the engine builds the tiny test circuit instead of a real block circuit.
 #include <memory>
 
 #include "prover/circuit_factory.hpp"
@@ -20,6 +20,10 @@ namespace pelm {
 
 std::unique_ptr<Circuit> make_block_circuit(ethsnarks::ProtoboardT& pb) {
     return std::make_unique<engine_test::TestCircuit>(pb, &http_test::probe());
+}
+
+unsigned long read_block_witness(const nlohmann::json& witness) {
+    return engine_test::read_test_witness(witness);
 }
 
 }  // namespace pelm

@@ -49,3 +49,7 @@ class HeldCircuit : public engine_test::TestCircuit {
 std::unique_ptr<pelm::Circuit> pelm::make_block_circuit(ethsnarks::ProtoboardT& pb) {
     return std::make_unique<HeldCircuit>(pb);
 }
+
+unsigned long pelm::read_block_witness(const nlohmann::json& witness) {
+    return engine_test::read_test_witness(witness);
+}

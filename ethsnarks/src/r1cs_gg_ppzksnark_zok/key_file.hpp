@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/point_types.hpp"
 #include "libff/common/bounded_filebuf.hpp"
@@ -24,6 +25,12 @@ namespace ethsnarks {
 /// and passes on what `write` throws; in every failure the temporary is removed and `path` is untouched.
 /// Concurrent calls for different paths are safe; the last of two concurrent calls for one path wins.
 void write_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+
+/// Removes the temporary files that write_file_atomically left beside `path` in processes that no longer
+/// run (killed in the middle of a write), and returns their paths. Temporaries of running processes, this
+/// one included, are left alone: their writes may still finish. Files that cannot be listed or removed
+/// are skipped. Thread-safe.
+std::vector<std::string> remove_abandoned_temporaries(const std::string& path);
 
 /// The object's `operator<<` content, written to `path` by write_file_atomically (same failures).
 template <typename T>

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestro/utils/interrupt.hpp"
 #include "libff/algebra/scalar_multiplication/fixed_base_exp.hpp"
 #include "libff/common/profiling.hpp"
 #include "libsnark/common/data_structures/sparse_vector.hpp"
@@ -19,7 +20,7 @@ namespace libsnark {
 // at positions first .. end - 1, in increasing position order, with those positions as indices; room for
 // `reserve` entries is reserved up front. The domain size of the result is left at 0. The tables must
 // have been built for scalar_size and the given windows. Reads its arguments only; runs on the calling
-// thread.
+// thread. Throws kestro::utils::InterruptError when the process stops meanwhile.
 template <typename T1, typename T2, typename FieldT>
 sparse_vector<knowledge_commitment<T1, T2>> kc_batch_exp_internal(
     size_t scalar_size, size_t T1_window, size_t T2_window, const libff::window_table<T1>& T1_table,
@@ -31,6 +32,10 @@ sparse_vector<knowledge_commitment<T1, T2>> kc_batch_exp_internal(
     for (size_t i = first; i < end; ++i) {
         if (v[i].is_zero()) {
             continue;
+        }
+        // A chunk can hold a million G2 points: a stop is seen within a few thousand of them.
+        if (res.values.size() % 4096 == 0) {
+            kestro::utils::interrupt_point();
         }
         knowledge_commitment<T1, T2> kc;
         kc.g2_part = libff::windowed_exp(scalar_size, T1_window, T1_table, T1_coeff * v[i]);
@@ -46,7 +51,7 @@ sparse_vector<knowledge_commitment<T1, T2>> kc_batch_exp_internal(
 // and the domain size of the result is the number of scalars. Zero scalars cost nothing and get no entry.
 // Unless libff::inhibit_profiling_info is set, writes the non-zero count line on standard output.
 // Reads its arguments only; each chunk writes only its own result. Memory exhaustion in a chunk reaches
-// the caller as std::bad_alloc.
+// the caller as std::bad_alloc, a stop as kestro::utils::InterruptError.
 template <typename T1, typename T2, typename FieldT>
 sparse_vector<knowledge_commitment<T1, T2>> kc_batch_exp(size_t scalar_size, size_t T1_window,
                                                          size_t T2_window,

@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "kestro/utils/interrupt.hpp"
 #include "libff/algebra/scalar_multiplication/fixed_base_exp.hpp"
 #include "libff/algebra/scalar_multiplication/scalar_mul.hpp"
 #include "libff/common/profiling.hpp"
 #include "libsnark/gadgetlib1/r1cs_constraint_system.hpp"
+#include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/interruptible_batch_exp.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/kc_batch_exp.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/qap_instance_evaluation.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_keypair.hpp"
@@ -85,6 +87,7 @@ r1cs_gg_ppzksnark_zok_keypair<ppT> r1cs_gg_ppzksnark_zok_generator_from_trapdoor
     libff::print_indent();
     std::printf("* QAP number of input variables: %zu\n", qap.input_count);
 
+    kestro::utils::interrupt_point();
     libff::enter_block("Compute query densities");
     size_t nonzero_A = 0;
     size_t nonzero_B = 0;
@@ -127,6 +130,7 @@ r1cs_gg_ppzksnark_zok_keypair<ppT> r1cs_gg_ppzksnark_zok_generator_from_trapdoor
     const libff::window_table<G1> g1_table = libff::get_window_table(scalar_size, g1_window, g1);
     libff::leave_block("Generating G1 MSM window table");
 
+    kestro::utils::interrupt_point();
     libff::enter_block("Generating G2 MSM window table");
     const G2 g2 = G2::random_element();
     const size_t g2_window = libff::get_exp_window_size<G2>(nonzero_B);
@@ -148,7 +152,9 @@ r1cs_gg_ppzksnark_zok_keypair<ppT> r1cs_gg_ppzksnark_zok_generator_from_trapdoor
 
     libff::enter_block("Generate queries");
     libff::enter_block("Compute the A-query", false);
-    pk.A_query = libff::batch_exp(scalar_size, g1_window, g1_table, A_at_t);
+    kestro::utils::interrupt_point();
+    pk.A_query = interruptible_batch_exp(scalar_size, g1_window, g1_table, A_at_t.size(),
+                                         [&](size_t i) -> const FieldT& { return A_at_t[i]; });
     libff::leave_block("Compute the A-query", false);
 
     libff::enter_block("Compute the B-query", false);
@@ -158,16 +164,18 @@ r1cs_gg_ppzksnark_zok_keypair<ppT> r1cs_gg_ppzksnark_zok_generator_from_trapdoor
 
     libff::enter_block("Compute the H-query", false);
     secrets.H_coefficient = qap.Z_at_t * secrets.delta_inverse;
-    pk.H_query =
-        libff::batch_exp_with_coeff(scalar_size, g1_window, g1_table, secrets.H_coefficient, qap.t_powers);
+    pk.H_query = interruptible_batch_exp(scalar_size, g1_window, g1_table, qap.t_powers.size(),
+                                         [&](size_t i) { return secrets.H_coefficient * qap.t_powers[i]; });
     libff::leave_block("Compute the H-query", false);
 
     libff::enter_block("Compute the L-query", false);
-    pk.L_query = libff::batch_exp(scalar_size, g1_window, g1_table, secrets.L_values);
+    pk.L_query = interruptible_batch_exp(scalar_size, g1_window, g1_table, secrets.L_values.size(),
+                                         [&](size_t i) -> const FieldT& { return secrets.L_values[i]; });
     libff::leave_block("Compute the L-query", false);
     libff::leave_block("Generate queries");
     libff::leave_block("Generate R1CS proving key");
 
+    kestro::utils::interrupt_point();
     libff::enter_block("Generate R1CS verification key");
     vk.alpha_g1 = pk.alpha_g1;
     vk.beta_g2 = pk.beta_g2;
@@ -197,11 +205,13 @@ r1cs_gg_ppzksnark_zok_keypair<ppT> r1cs_gg_ppzksnark_zok_generator_from_trapdoor
 // exponentiation. The secret values and everything derived from them are overwritten with zeros before
 // this returns and are never printed. Two calls give different key pairs.
 //
-// cs is only read. Opens the timing block "Call to r1cs_gg_ppzksnark_zok_generator" and its inner blocks;
-// always prints the four QAP lines and the two window lines (after the indentation), and progress lines
-// unless libff::inhibit_profiling_info is set. Runs OpenMP teams in the batch exponentiations. Throws the
-// domain factory's libfqfft::DomainSizeException when cs is too large for any domain, std::bad_alloc
-// when memory runs out, and what std::random_device throws without an entropy source.
+// cs is only read. A stop of the process (kestro::utils::interrupt_point) is seen between the phases of
+// the set-up and within its long batch exponentiations, and ends it with kestro::utils::InterruptError
+// (the secrets are wiped all the same). Opens the timing block "Call to r1cs_gg_ppzksnark_zok_generator" and
+// its inner blocks; always prints the four QAP lines and the two window lines (after the indentation), and
+// progress lines unless libff::inhibit_profiling_info is set. Runs OpenMP teams in the batch exponentiations.
+// Throws the domain factory's libfqfft::DomainSizeException when cs is too large for any domain,
+// std::bad_alloc when memory runs out, and what std::random_device throws without an entropy source.
 template <typename ppT>
 r1cs_gg_ppzksnark_zok_keypair<ppT> r1cs_gg_ppzksnark_zok_generator(
     const r1cs_constraint_system<typename ppT::Fp_type>& cs) {

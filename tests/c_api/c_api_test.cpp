@@ -191,6 +191,20 @@ TEST(CApi, BadArgumentsFailWithAClearErrorAndBuildNothing) {
     EXPECT_FALSE(std::filesystem::exists(pelm::block_key_paths(pelm::proving_key_dir, 1).proving_key));
 }
 
+// A failure report reaches the host as one line saying what failed, without the program's stack.
+TEST(CApi, AMissingKeyIsOneLineNamingTheFile) {
+    pelm::generate_key_if_not_exist = false;
+    struct InitKeyAtExit {
+        ~InitKeyAtExit() { pelm::generate_key_if_not_exist = true; }
+    } init_key_at_exit;
+    const char* proof = nullptr;
+    const char* public_data = nullptr;
+    EXPECT_EQ(generate_proof(witness_of({1, 2, 3, 4, 5, 6, 7}).dump().c_str(), &proof, &public_data), 1);
+    EXPECT_EQ(last_error(), "Check Failed: [generate_key_if_not_exist] proving key file: " +
+                                pelm::block_key_paths(pelm::proving_key_dir, 7).proving_key + " not exist.");
+    EXPECT_FALSE(engine_has_pool(7));
+}
+
 TEST(CApi, AProofVerifiesOnlyWithTheKeyOfItsOwnBlockSize) {
     // Inputs 5 and 3 (the sums of the slots), so that swapping them forges a proof.
     const std::string one = prove_outside_the_engine({5});
@@ -241,7 +255,8 @@ TEST(CApi, AVerifyOnlyEngineRefusesProofsButVerifiesWithItsPoolsKeys) {
     const char* public_data = nullptr;
     EXPECT_EQ(generate_proof(witness.c_str(), &proved, &public_data), 1);
     EXPECT_THAT(log.text(), HasSubstr("prover mode is not PROVE, switch first please"));
-    EXPECT_NE(last_error(), "");
+    EXPECT_EQ(last_error(),
+              "Check Failed: [mode_ == Mode::PROVE] prover mode is not PROVE, switch first please");
     ASSERT_TRUE(engine_has_pool(5));
     // Once a pool of the size exists its key decides, as it does for the proofs such a pool makes.
     std::ofstream(pelm::block_key_paths(pelm::proving_key_dir, 5).verification_key, std::ios::trunc)

@@ -5,7 +5,7 @@
 namespace pelm::server {
 
 bool server_enable = false;
-std::string server_host = "0.0.0.0";
+std::string server_host = "127.0.0.1";
 int server_port = 2106;
 
 void register_options() {

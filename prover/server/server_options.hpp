@@ -9,7 +9,9 @@ namespace pelm::server {
 
 /// "server": run the HTTP proof service.
 extern bool server_enable;
-/// "server-host": address to listen on.
+/// "server-host": address to listen on; by default the loopback address only, since the service has no
+/// login and runs minutes of work per request: an operator opens it to a network (0.0.0.0, or behind a
+/// proxy that checks callers) on purpose.
 extern std::string server_host;
 /// "server-port": port to listen on; 0 lets the system choose. Always within 0..65535 once the service
 /// started (see pelm::validate_service_options).

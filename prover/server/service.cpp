@@ -9,6 +9,8 @@
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/log.hpp"
 #include "prover/proof_task.hpp"
+#include "prover/server/connection_limits.hpp"
+#include "prover/server/connection_server.hpp"
 #include "prover/server/exception_answer.hpp"
 #include "prover/server/request_body.hpp"
 #include "prover/server/request_log.hpp"
@@ -45,20 +47,25 @@ void stop_listening(httplib::Server& server, const std::atomic<bool>& listen_ove
     }
 }
 
+ConnectionServer& connection_server() {
+    static ConnectionServer server;
+    return server;
+}
+
 }  // namespace
 
 httplib::Server& get_server() {
-    static httplib::Server server;
-    return server;
+    return connection_server();
 }
 
 bool start_server() {
     if (!server_enable) {
         return true;
     }
-    httplib::Server& server = get_server();
+    ConnectionServer& server = connection_server();
     static std::once_flag routes_added;
     std::call_once(routes_added, add_routes, std::ref(server));
+    server.set_limits(connection_limits);
 
     // Shared with the exit handler, which may run after this call has returned.
     const auto listen_over = std::make_shared<std::atomic<bool>>(false);

@@ -13,23 +13,25 @@
 /// real witnesses go in a POST body.
 namespace pelm::server {
 
-/// Largest request body the service takes (a real 64-slot witness is over a megabyte). Longer bodies are
-/// refused with status 413: an announced length before any of the body is read, a chunked body as soon
-/// as it passes the limit.
-constexpr size_t kMaxRequestBody = size_t{64} << 20;
+/// Largest request body the service takes: ten times a real 64-slot witness (about 1.6 MB). Longer
+/// bodies are refused with status 413: an announced length once the announced bytes have been skipped
+/// (within the request's deadline), a chunked body as soon as it passes the limit.
+constexpr size_t kMaxRequestBody = size_t{16} << 20;
 
 /// Body of the thread "proof-server". Returns true at once when the option `server` is off. Otherwise
-/// serves on `server-host`:`server-port` until the stop procedure runs: its exit handler closes the
-/// listening socket, requests in progress are finished, then INFO "Server stopped" and true. A stop that
-/// began before the call, or before the server is listening, ends the service without serving.
+/// serves on `server-host`:`server-port`, with the connection limits of pelm::server::connection_limits,
+/// until the stop procedure runs: its exit handler closes the listening socket, connections that are
+/// reading a request or idle are closed at once, requests whose handler runs are answered (a proof ends
+/// at the engine's next interruption point), then INFO "Server stopped" and true. A stop that began
+/// before the call, or before the server is listening, ends the service without serving.
 /// When the address cannot be bound (or the library gives up accepting connections), logs ERROR "Server
 /// cannot listen at " + host + ":" + port, then INFO "Server stopped", and returns false: the service
 /// ended by an error. Throws nothing of its own.
 /// Not to be called while an earlier call is still serving.
 bool start_server();
 
-/// The process-wide HTTP server, built on first use (the library then ignores SIGPIPE for the whole
-/// process). Thread-safe.
+/// The process-wide HTTP server, a pelm::server::ConnectionServer built on first use (the library then
+/// ignores SIGPIPE for the whole process). Thread-safe.
 httplib::Server& get_server();
 
 /// Handler of "/": status 200, content type "text/plain", the text of pelm::TaskPool::collect_status.

@@ -4,17 +4,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <httplib.h>
 
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/log.hpp"
+#include "prover/server/connection_limits.hpp"
 #include "prover/server/server_options.hpp"
 #include "prover/server/service.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/engine/test_circuit.hpp"
+#include "tests/http_service/raw_connection.hpp"
 #include "tests/http_service/service_harness.hpp"
 #include "tests/utils/death_test_output.hpp"
 
@@ -22,6 +26,7 @@ namespace {
 
 using http_test::client_of;
 using http_test::kMustHappen;
+using http_test::RawConnection;
 using http_test::ServerThread;
 using ::testing::AllOf;
 using ::testing::ExitedWithCode;
@@ -83,6 +88,56 @@ TEST_F(ServiceStopDeathTest, AStopDuringAProofClosesTheSocketAndTheProofEndsAsTh
         ExitedWithCode(0),
         AllOf(HasSubstr("[new request: refused]"), HasSubstr(R"([answer: 200 {"error":"interrupt"}])"),
               HasSubstr("Server stopped"), HasSubstr("[service ended, listened: 1]")));
+}
+
+TEST_F(ServiceStopDeathTest, AStopClosesConnectionsThatAreIdleOrReadingARequestAndEndsTheService) {
+    EXPECT_EXIT(
+        {
+            kestro_test::report_to_stderr();
+            // Only the stop can end these connections.
+            pelm::server::connection_limits.request_deadline = std::chrono::minutes(10);
+            pelm::server::connection_limits.keep_alive_timeout = std::chrono::minutes(10);
+            const int port = http_test::serve_on_free_port();
+            ServerThread server;
+            if (!server.wait_listening(kMustHappen)) {
+                fail("the service does not listen");
+            }
+            // In turn: silent from the start, idle after an answer, headers trickled, body trickled.
+            std::vector<std::unique_ptr<RawConnection>> connections;
+            std::vector<RawConnection*> trickled;
+            for (size_t i = 0; i < 64; ++i) {
+                connections.push_back(std::make_unique<RawConnection>(port));
+                RawConnection& connection = *connections.back();
+                if (i % 4 == 0) {
+                    continue;
+                }
+                if (connection.exchange(http_test::kStatusRequest).rfind("HTTP/1.1 200 ", 0) != 0) {
+                    fail("connection " + std::to_string(i) + " is not served");
+                }
+                if (i % 4 > 1) {
+                    connection.send_bytes(http_test::unfinished_requests()[i % 4 - 2]);
+                    trickled.push_back(&connection);
+                }
+            }
+            {
+                const http_test::Trickler trickler(trickled);
+                kestro::utils::safe_exit(0);
+                if (!server.wait_ended(kMustHappen)) {
+                    fail("the service waits for its slow callers");
+                }
+            }
+            for (size_t i = 0; i < connections.size(); ++i) {
+                if (!connections[i]->wait_closed(kMustHappen)) {
+                    fail("connection " + std::to_string(i) + " stays open");
+                }
+            }
+            std::fprintf(stderr, "[service ended, listened: %d, every connection closed]\n",
+                         server.listened());
+            std::exit(0);
+        },
+        ExitedWithCode(0),
+        AllOf(HasSubstr("Server stopped"),
+              HasSubstr("[service ended, listened: 1, every connection closed]")));
 }
 
 TEST_F(ServiceStopDeathTest, AStopBeforeTheStartEndsTheServiceWithoutListening) {

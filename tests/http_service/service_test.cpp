@@ -163,20 +163,26 @@ TEST_F(ServiceTest, AnExceptionIsStatus500WithItsTextInAHeaderWhenItIsOneLine) {
     EXPECT_THAT(text_of(c.Get("/")), HasSubstr(">>> Task Pool Size: "));
 }
 
-TEST_F(ServiceTest, AFormBodyOfSeveralMegabytesIsProved) {
-    // Stands in for a real witness: many members the test circuit does not read, beside its slots.
-    json padding = json::array();
-    for (int i = 0; i < 40000; ++i) {
-        padding.push_back({{"accountID", i}, {"balance", "1234567890123456789"}, {"tokenID", i % 7}});
-    }
-    json witness = json::parse(kWitness);
-    witness["accounts"] = padding;
-    const std::string text = witness.dump();
-    ASSERT_GT(text.size(), size_t{2} << 20);
+TEST_F(ServiceTest, AFormBodyAtTheLimitIsProvedAndOneByteMoreIsRefused) {
+    // Stands in for a large witness: a member the test circuit does not read, beside its slots, padded
+    // so that the form body is exactly as long as the service takes.
+    const std::string head = "block_json_str=" + httplib::detail::encode_query_param(R"({"padding":")");
+    const std::string tail = httplib::detail::encode_query_param(R"(","tx_witness":[3,5]})");
+    const std::string at_limit =
+        head + std::string(pelm::server::kMaxRequestBody - head.size() - tail.size(), 'a') + tail;
+    ASSERT_EQ(at_limit.size(), pelm::server::kMaxRequestBody);
+    const std::string over_limit = head + "a" + at_limit.substr(head.size());
+    const std::string form = "application/x-www-form-urlencoded";
 
-    const json answer = json::parse(text_of(client().Post("/prove", witness_param(text))));
+    const json answer = json::parse(text_of(client().Post("/prove", at_limit, form)));
     EXPECT_TRUE(answer.at("proof").is_object());
     EXPECT_EQ(answer.at("public_data"), "0305");
+
+    const auto refused = client().Post("/prove", over_limit, form);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 413);
+    EXPECT_EQ(refused->body, "");
+    EXPECT_THAT(text_of(client().Get("/")), HasSubstr(">>> Task Pool Size: "));
 }
 
 TEST_F(ServiceTest, ABodyAnnouncedOverTheLimitIsRefusedUnreadAndTheServiceGoesOn) {

@@ -97,7 +97,7 @@ const std::vector<OptionRow>& service_options() {
         {"init-key", "", "", 50, true, {}, "false", "Generate proving&verification key if not exist"},
         {"verify", "", "", 50, false, {}, "false", "Test for proof verify interface"},
         {"server", "", "proof-server", 5, false, {}, "false", "Enable server module"},
-        {"server-host", "", "proof-server", 50, true, {}, "0.0.0.0", "Server host to listen"},
+        {"server-host", "", "proof-server", 50, true, {}, "127.0.0.1", "Server host to listen"},
         {"server-port", "", "proof-server", 50, true, {}, "2106", "Server port to bind"},
     };
     return rows;
@@ -226,7 +226,7 @@ TEST_F(ServiceOptions, ParsedValuesReachTheirVariables) {
           "--verify",
           "--server",
           "--server-host",
-          "127.0.0.1",
+          "0.0.0.0",
           "--server-port",
           "8080",
           "--log-level",
@@ -247,7 +247,7 @@ TEST_F(ServiceOptions, ParsedValuesReachTheirVariables) {
           {"init-key", "true"},
           {"verify", "true"},
           {"server", "true"},
-          {"server-host", "127.0.0.1"},
+          {"server-host", "0.0.0.0"},
           {"server-port", "8080"}}},
     };
     for (const auto& c : cases) {

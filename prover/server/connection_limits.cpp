@@ -1,0 +1,7 @@
+#include "prover/server/connection_limits.hpp"
+
+namespace pelm::server {
+
+ConnectionLimits connection_limits;
+
+}  // namespace pelm::server

@@ -1,0 +1,34 @@
+#ifndef PROVER_SERVER_CONNECTION_LIMITS_HPP_
+#define PROVER_SERVER_CONNECTION_LIMITS_HPP_
+
+#include <chrono>
+#include <cstddef>
+
+namespace pelm::server {
+
+/// How long a connection of the HTTP proof service may hold one of its workers, and how many workers
+/// there are. Besides these, each read of a request waits at most the library's read timeout (5 s) for
+/// data and each write at most its write timeout (5 s), and a connection serves at most the library's
+/// keep-alive count (5) of requests.
+struct ConnectionLimits {
+    /// Time from the first byte of a request to the last byte of its body (request line, headers and
+    /// body). A body of the largest size taken (16 MiB) passes at 1 MiB/s with room to spare; a real
+    /// witness of 64 slots (about 1.6 MB) at about 55 KB/s. The handler's work, a proof, is not counted.
+    std::chrono::milliseconds request_deadline = std::chrono::seconds(30);
+    /// Time a connection may wait idle for its next request (whole seconds: the library announces it in
+    /// its "Keep-Alive" header).
+    std::chrono::seconds keep_alive_timeout{5};
+    /// Connections served at once; more wait until a worker is free. Each one holds its worker for its
+    /// whole life, idle keep-alive waits included, and a "/prove" request holds it for its proof too.
+    /// 128 lets 64 slow callers trickle their requests while 64 more are served: status requests, and
+    /// proofs, which wait for a free prover of the engine anyway.
+    size_t workers = 128;
+};
+
+/// The limits the service applies from its next start on. Only tests change them, and only while the
+/// service does not listen.
+extern ConnectionLimits connection_limits;
+
+}  // namespace pelm::server
+
+#endif  // PROVER_SERVER_CONNECTION_LIMITS_HPP_

@@ -1,0 +1,85 @@
+#include "prover/server/connection_server.hpp"
+
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+#include "prover/server/connection_stream.hpp"
+
+namespace pelm::server {
+
+namespace {
+
+using Clock = ConnectionStream::Clock;
+
+Clock::duration duration_of(time_t seconds, time_t microseconds) {
+    return std::chrono::seconds(seconds) + std::chrono::microseconds(microseconds);
+}
+
+// The library's worker pool, which raises the stop signal before it waits for its workers. The library
+// shuts its pool down when its accept loop has ended, so connections that are reading a request or idle
+// then end at once, instead of holding the end of the listen until their callers give up.
+class ConnectionPool final : public httplib::ThreadPool {
+  public:
+    ConnectionPool(size_t workers, int stop_fd) : httplib::ThreadPool(workers), stop_fd_(stop_fd) {}
+
+    void shutdown() override {
+        const uint64_t one = 1;
+        // Cannot fail: the counter is far from its limit.
+        [[maybe_unused]] const ssize_t written = ::write(stop_fd_, &one, sizeof one);
+        httplib::ThreadPool::shutdown();
+    }
+
+  private:
+    int stop_fd_;
+};
+
+}  // namespace
+
+ConnectionServer::ConnectionServer() : stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (stop_fd_ < 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot make the HTTP server's stop signal");
+    }
+    // Called at the start of every listen, before the first connection is accepted and after every
+    // worker of an earlier listen has ended.
+    new_task_queue = [this] {
+        uint64_t raised = 0;
+        // Lowers the signal of an earlier stop; nothing to read when there was none.
+        [[maybe_unused]] const ssize_t lowered = ::read(stop_fd_, &raised, sizeof raised);
+        return new ConnectionPool(limits_.workers, stop_fd_);
+    };
+}
+
+ConnectionServer::~ConnectionServer() {
+    ::close(stop_fd_);
+}
+
+void ConnectionServer::set_limits(const ConnectionLimits& limits) {
+    limits_ = limits;
+    set_keep_alive_timeout(limits.keep_alive_timeout.count());
+}
+
+bool ConnectionServer::process_and_close_socket(socket_t client) {
+    ConnectionStream stream(client, stop_fd_, duration_of(read_timeout_sec_, read_timeout_usec_),
+                            duration_of(write_timeout_sec_, write_timeout_usec_));
+    const Clock::duration idle = limits_.keep_alive_timeout;
+    bool served = false;
+    for (size_t left = keep_alive_max_count_; left > 0 && stream.next_request(idle, limits_.request_deadline);
+         --left) {
+        bool connection_closed = false;
+        // The last request the connection may make is answered with "Connection: close".
+        served = process_request(stream, left == 1, connection_closed, nullptr);
+        if (!served || connection_closed || stream.broken()) {
+            break;
+        }
+    }
+    ::shutdown(client, SHUT_RDWR);
+    ::close(client);
+    return served;
+}
+
+}  // namespace pelm::server

@@ -1,0 +1,43 @@
+#ifndef PROVER_SERVER_CONNECTION_SERVER_HPP_
+#define PROVER_SERVER_CONNECTION_SERVER_HPP_
+
+#include <httplib.h>
+
+#include "prover/server/connection_limits.hpp"
+
+namespace pelm::server {
+
+/// The HTTP library's server with connections that hold a worker only while they are used, so that slow
+/// or idle callers can neither take every worker nor hold up a stop:
+/// - a request (request line, headers and body) must arrive whole within the request deadline from its
+///   first byte, and no read waits longer than the read timeout; a connection whose request did not
+///   arrive whole is closed after the library's answer to it (if any);
+/// - a connection idle before or between its requests is closed after the keep-alive timeout;
+/// - `stop` closes at once, besides the listening socket, every connection that is reading a request or
+///   idle; a connection whose handler runs (a proof) is closed after its answer has been written;
+/// - a fixed number of workers serve connections, further connections wait for a free one.
+/// Everything else (routes, answers, the keep-alive count, read and write timeouts, the payload limit) is
+/// the library's server as configured through its setters.
+class ConnectionServer final : public httplib::Server {
+  public:
+    /// Throws std::system_error when the descriptor of the stop signal cannot be made.
+    ConnectionServer();
+    ~ConnectionServer() override;
+    ConnectionServer(const ConnectionServer&) = delete;
+    ConnectionServer& operator=(const ConnectionServer&) = delete;
+
+    /// Takes `limits` for the connections of the next listen (the keep-alive timeout through the library's
+    /// setter). Only while the server does not listen.
+    void set_limits(const ConnectionLimits& limits);
+
+  private:
+    bool process_and_close_socket(socket_t client) override;
+
+    ConnectionLimits limits_;
+    // An eventfd that is readable from the end of the accept loop (a stop) until the next listen begins.
+    int stop_fd_;
+};
+
+}  // namespace pelm::server
+
+#endif  // PROVER_SERVER_CONNECTION_SERVER_HPP_

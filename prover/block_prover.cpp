@@ -93,7 +93,7 @@ void BlockProver::process(ProofTask& task) {
         task.proof = std::move(proof);
         task.success = true;
     } catch (const std::exception& e) {
-        task.error = e.what();
+        task.error = kestro::string::one_line(e.what());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
+#include "kestro/utils/string.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
 #include "prover/block_size.hpp"
 #include "prover/mode.hpp"
@@ -25,9 +26,10 @@ struct ThreadTexts {
 
 thread_local ThreadTexts texts;
 
+// Makes `text` this thread's last error, as one line: a host may log it or hand it on.
 int fail(const char* text) noexcept {
     try {
-        texts.last_error = text;
+        texts.last_error = kestro::string::one_line(text);
     } catch (...) {
         // A string's capacity never shrinks below its small-string buffer, so this assignment cannot
         // allocate and cannot throw.

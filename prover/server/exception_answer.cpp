@@ -1,6 +1,6 @@
 #include "prover/server/exception_answer.hpp"
 
-#include <string>
+#include "kestro/utils/string.hpp"
 
 namespace pelm::server {
 
@@ -13,10 +13,7 @@ void answer_exception(const httplib::Request& /*request*/, httplib::Response& re
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        const std::string text = e.what();
-        if (text.find_first_of("\r\n") == std::string::npos) {
-            response.set_header("EXCEPTION_WHAT", text);
-        }
+        response.set_header("EXCEPTION_WHAT", kestro::string::one_line(e.what()));
     } catch (...) {
         // Not a std::exception: there is no text to report.
     }

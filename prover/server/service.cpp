@@ -106,7 +106,7 @@ void prover_serve_impl(json& result, const std::string& block_json) {
     ProofTask task;
     task.name = "api-server";
     task.witness = &witness;
-    task.device = 0;
+    task.device = kAnyDevice;
     TaskPool::Global().process(task);
     if (task.success) {
         result["proof"] = json::parse(task.proof);

@@ -45,7 +45,8 @@ void static_serve(const httplib::Request& request, httplib::Response& response);
 /// counts when it is given several times). What prover_serve_impl throws leaves the handler.
 void prove_serve(const httplib::Request& request, httplib::Response& response);
 
-/// Proves the witness text `block_json` on the calling thread as task "api-server" on device 0 and sets
+/// Proves the witness text `block_json` on the calling thread as task "api-server" on the device of the
+/// prover the engine gives it and sets
 /// in `result` either "proof" (the proof as a JSON object) and "public_data" (lower-case hex), or "error"
 /// (why the engine produced no proof). Throws the JSON library's parse error for a text that is not JSON,
 /// and what pelm::TaskPool::process throws (a witness that is no block witness, a pool that cannot be

@@ -44,7 +44,9 @@ bool publish_proof(ApiClient& client, const ProverOutputRequest& request, const 
             return true;
         }
         const bool refused = failure.status / 100 == 4;
-        if (refused || steady_clock::now() + pause - first > policy.give_up_after) {
+        const bool overdue = steady_clock::now() + pause - first > policy.give_up_after;
+        // An offer that the stop cut short is told as the stop, by the wait below.
+        if ((refused || overdue) && !kestro::utils::is_interrupted()) {
             break;
         }
         try {

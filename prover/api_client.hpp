@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "prover/api_records.hpp"
 #include "prover/api_result.hpp"
+#include "prover/request_watch.hpp"
 
 namespace httplib {
 class Client;
@@ -22,56 +24,74 @@ namespace pelm {
 /// and a node cannot make the prover buffer without bound.
 constexpr std::size_t kMaxNodeAnswerBytes = std::size_t{64} << 20;
 
-/// Limits of every request to a node. A read or write limit bounds each wait for the socket, so a node
-/// that stops answering holds a request (and the requests queued behind it, heartbeats among them) for
-/// about that long, not for ever. An answer body longer than `max_answer_bytes` is not read.
+/// Limits of every request to a node. `whole` bounds the request from its start to the last byte of the
+/// answer, so a node that answers slowly, even a byte at a time, holds a request (and the requests queued
+/// behind it, heartbeats among them) for that long at most; `connect` bounds the connection within it. An
+/// answer body longer than `max_answer_bytes` is not read.
 struct NodeLimits {
     std::chrono::milliseconds connect{5000};
-    std::chrono::milliseconds read{15000};
-    std::chrono::milliseconds write{15000};
+    std::chrono::milliseconds whole{30000};
     std::size_t max_answer_bytes = kMaxNodeAnswerBytes;
 };
 
+/// Why a request to a node failed, for the log. Whatever the node chose (a body, a header) enters it only
+/// as a log excerpt.
+struct NodeFailure {
+    /// The status of the node's answer; 0 when no whole answer arrived.
+    int status = 0;
+    /// "status " + the status, with ", Location: " + the header's value for a redirect that names one; or
+    /// what kept the answer from arriving: "no connection (refused or unreachable)", "no connection within
+    /// " + ms + " ms", "request not sent (connection closed or reset)", "no valid answer (connection closed
+    /// or reset, or a malformed status line or header)", "answer broken off (connection closed or reset)",
+    /// "timed out: no whole answer within " + ms + " ms", "answer longer than " + limit + " bytes",
+    /// "stopped".
+    std::string reason;
+};
+
 /// The client side of the rollup node protocol for one node: POST requests with compact JSON bodies and
-/// the header "Content-Type: application/json", one connection per request, plain HTTP only.
+/// the header "Content-Type: application/json", one connection per request, plain HTTP only, each request
+/// bounded by the client's NodeLimits.
 ///
-/// Thread-safe: any number of threads may send through one client at once (the HTTP library serialises
-/// their requests), and stop() may be called meanwhile from any thread. Neither copied nor moved.
+/// Thread-safe: any number of threads may send through one client at once (their requests go one after
+/// the other), and stop() may be called meanwhile from any thread. Neither copied nor moved.
 class ApiClient {
   public:
     /// A client of the node at `url`: an optional "http://", the host and an optional ":" and port (80
     /// when absent). Sends nothing. Throws std::invalid_argument for any scheme but "http", and
     /// std::out_of_range for a port number too long for an int.
     explicit ApiClient(const std::string& url, const NodeLimits& limits = NodeLimits());
+    /// No request may be in flight.
     ~ApiClient();
     ApiClient(const ApiClient&) = delete;
     ApiClient& operator=(const ApiClient&) = delete;
 
-    /// "/get_jobs": asks for jobs. An error result when no answer arrived ("can't send get_job request to
-    /// the server"), when the status is not 200 ("can't get the job from pelmhub: " + the answer body as
-    /// received) or when the body is longer than the limit ("the answer of pelmhub exceeds " + the limit +
-    /// " bytes"). With status 200 the result is the list of
-    /// well-formed jobs of the answer (read_jobs), possibly empty; a body that is not JSON (the list is
-    /// then empty) and every skipped entry are logged as WARNING lines naming the node. Throws the JSON
-    /// library's error when `prover_name` is not valid UTF-8, before anything is sent.
+    /// "/get_jobs": asks for `request.preferred_block_number` jobs. An error result when no whole answer
+    /// arrived ("can't send get_job request to the server: " + the reason, NodeFailure), when the status
+    /// is not 200 ("can't get the job from pelmhub: " + a log excerpt of the body + " (" + the reason +
+    /// ")", the excerpt and its space left out for an empty body) or when the body is longer than the
+    /// limit ("the answer of pelmhub exceeds " + the limit + " bytes"). With status 200 the result is the
+    /// list of well-formed jobs among the first `preferred_block_number` entries of the answer (read_jobs),
+    /// possibly empty; a body that is not JSON (the list is then empty), every skipped entry and the
+    /// number of entries beyond those asked for are logged as WARNING lines naming the node. Throws the
+    /// JSON library's error when `prover_name` is not valid UTF-8, before anything is sent.
     Result<std::vector<ProverJob>> get_jobs(const ProverInputRequest& request);
 
-    /// "/working_on" for one job, the heartbeat. 0 when the node answered with status 200, -1 otherwise.
-    /// Throws as get_jobs for a name that is not UTF-8.
-    int working_on(int job_id, const std::string& prover_name);
+    /// "/working_on" for one job, the heartbeat. 0 when the node answered with status 200, -1 otherwise,
+    /// with the reason in `failure` when it is not null. Throws as get_jobs for a name that is not UTF-8.
+    int working_on(int job_id, const std::string& prover_name, NodeFailure* failure = nullptr);
 
     /// "/working_on" for several jobs ("job_ids" in vector order); results as above.
-    int working_on(std::vector<int> job_ids, const std::string& prover_name);
+    int working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure = nullptr);
 
-    /// "/publish": a finished proof. 0 for status 200, -1 otherwise. Throws as get_jobs for a string that
-    /// is not UTF-8.
-    int publish(const ProverOutputRequest& request);
+    /// "/publish": a finished proof. 0 for status 200, -1 otherwise, with the reason in `failure` when it
+    /// is not null. Throws as get_jobs for a string that is not UTF-8.
+    int publish(const ProverOutputRequest& request, NodeFailure* failure = nullptr);
 
     /// "/prover_stopped". 0 for status 200, -1 otherwise.
-    int prover_stopped(const std::string& prover_name);
+    int prover_stopped(const std::string& prover_name, NodeFailure* failure = nullptr);
 
-    /// Shuts the connection down in both directions and closes it: a request in flight fails at once.
-    /// Later requests open new connections.
+    /// Ends a request in flight at once (its connection is shut down) and every later request before
+    /// anything is sent; they fail with the reason "stopped". Idempotent.
     void stop();
 
     /// The `url` value the client was made with, unchanged.
@@ -81,11 +101,14 @@ class ApiClient {
     struct Answer;
     // POSTs the compact body and collects at most max_answer_bytes of the answer.
     Answer post(const char* path, const nlohmann::json& body);
-    int post_for_status(const char* path, const nlohmann::json& body);
+    int post_for_status(const char* path, const nlohmann::json& body, NodeFailure* failure);
 
     std::unique_ptr<httplib::Client> http_client_;
     const std::string server_url_;
-    const std::size_t max_answer_bytes_;
+    const NodeLimits limits_;
+    // One request at a time, so that the watch's abort reaches only the request it watches.
+    std::mutex request_mutex_;
+    RequestWatch watch_;
 };
 
 }  // namespace pelm

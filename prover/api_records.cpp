@@ -101,35 +101,53 @@ void from_json(const json& in, ProverInputResponse& response) {
     response = std::move(read);
 }
 
-std::vector<std::string> read_jobs(const json& answer, std::vector<ProverJob>& jobs) {
-    std::vector<std::string> skipped;
-    std::size_t index = 0;
-    // Iterating a JSON value walks an array's elements, an object's member values in key order, nothing
+JobListReading read_jobs(const json& answer, std::vector<ProverJob>& jobs, std::size_t most) {
+    JobListReading reading;
+    // size() and iteration agree: an array's elements, an object's member values in key order, nothing
     // of null and any other value once.
-    for (const json& entry : answer) {
+    const std::size_t entries = answer.size();
+    const std::size_t read = entries < most ? entries : most;
+    reading.ignored = entries - read;
+    auto entry = answer.begin();
+    for (std::size_t index = 0; index < read; ++index, ++entry) {
         try {
             ProverJob job;
-            from_json(entry, job);
+            from_json(*entry, job);
             jobs.push_back(std::move(job));
         } catch (const std::invalid_argument& e) {
-            skipped.push_back("entry " + std::to_string(index) + ": " + e.what());
+            reading.skipped.push_back("entry " + std::to_string(index) + ": " + e.what());
         }
-        ++index;
     }
-    return skipped;
+    return reading;
 }
 
 json parse_node_json(const std::string& text) {
-    // The callback sees each container start with the number of containers around it.
-    return json::parse(text, [](int depth, json::parse_event_t event, json&) {
-        const bool opens =
-            event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-        if (opens && depth >= kMaxNodeJsonDepth) {
-            throw std::invalid_argument("JSON nested deeper than " + std::to_string(kMaxNodeJsonDepth) +
-                                        " levels");
+    // The depth is counted over the brackets outside strings before the text is parsed, in one pass: the
+    // JSON library's parser with a callback would count it too, but that parser scans a container again
+    // after each object that ends inside it, which makes a long job list cost quadratic time. For JSON
+    // text the count is exact; other text fails to parse after it anyway.
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNodeJsonDepth) {
+                throw std::invalid_argument("JSON nested deeper than " + std::to_string(kMaxNodeJsonDepth) +
+                                            " levels");
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
         }
-        return true;
-    });
+    }
+    return json::parse(text);
 }
 
 }  // namespace pelm

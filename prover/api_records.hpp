@@ -64,14 +64,25 @@ void from_json(const nlohmann::json& in, ProverJob& job);
 /// checks as a job; throws std::invalid_argument on the first fault.
 void from_json(const nlohmann::json& in, ProverInputResponse& response);
 
+/// What read_jobs did not take.
+struct JobListReading {
+    /// One text per entry that was read but is not a well-formed job, saying which entry and why.
+    std::vector<std::string> skipped;
+    /// The number of entries beyond the first `most`, which were not read at all.
+    std::size_t ignored = 0;
+};
+
 /// Appends the jobs of a "/get_jobs" answer to `jobs`, in answer order: the elements of an array, the
 /// member values of an object in ascending key order, nothing for null, and any other value as the only
-/// entry. An entry that is not a well-formed job (from_json) is skipped; the result holds one text per
-/// skipped entry, saying which entry and why. Never throws for a malformed entry.
-std::vector<std::string> read_jobs(const nlohmann::json& answer, std::vector<ProverJob>& jobs);
+/// entry. Only the first `most` entries are read, so the work is bounded by what was asked for however
+/// long the answer is; an entry that is not a well-formed job (from_json) is skipped and not replaced by
+/// a later one. Never throws for a malformed entry.
+JobListReading read_jobs(const nlohmann::json& answer, std::vector<ProverJob>& jobs,
+                         std::size_t most = static_cast<std::size_t>(-1));
 
-/// Parses JSON text received from a node. Throws the JSON library's parse error for text that is not
-/// one JSON value, and std::invalid_argument when it nests deeper than kMaxNodeJsonDepth.
+/// Parses JSON text received from a node, in time linear in its length. Throws std::invalid_argument when
+/// it nests deeper than kMaxNodeJsonDepth (checked before anything is built), and the JSON library's parse
+/// error for text that is not one JSON value.
 nlohmann::json parse_node_json(const std::string& text);
 
 }  // namespace pelm

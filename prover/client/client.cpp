@@ -53,6 +53,7 @@ bool run_poll_cycle(std::vector<ApiClient*>& clients) {
     kestro::utils::ThreadGroup batch;
     batch.reserve(static_cast<size_t>(pool_size));
     for (ProverJob& job : jobs) {
+        kestro::utils::interrupt_point();
         const int slot = static_cast<int>(batch.size());
         batch.start(kestro::utils::interruptible_thread(run_prover_job, std::ref(job), api_client, slot));
         if (batch.size() >= static_cast<size_t>(pool_size)) {

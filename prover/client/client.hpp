@@ -34,7 +34,8 @@ void run_prover_client();
 /// of pool_size, job k of a batch on device slot k, each on a thread of its own running run_prover_job
 /// with the node client that handed out the list; a batch is joined before the next one starts. Returns
 /// whether there were jobs; every job thread has ended when it returns or throws. Throws what
-/// require_prover_job throws, and kestro::utils::InterruptError when the stop began before the batches.
+/// require_prover_job throws, and kestro::utils::InterruptError when the stop began before a job was
+/// started (no later job of the list starts).
 bool run_poll_cycle(std::vector<ApiClient*>& clients);
 
 }  // namespace pelm::client

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "kestro/utils/log.hpp"
 #include "kestro/utils/thread.hpp"
 #include "prover/client/client_options.hpp"
 
@@ -12,8 +13,15 @@ namespace {
 
 void send_heartbeats(ApiClient& client, int job_id, kestro::utils::KSEvent& job_done) {
     kestro::utils::InterruptTimer& timer = kestro::utils::InterruptTimer::Global();
+    // A node that is down fails every heartbeat; once is enough to tell.
+    bool told = false;
     while (timer.wait_for_event(heartbeat_interval, &job_done)) {
-        client.working_on(job_id, prover_name);
+        NodeFailure failure;
+        if (client.working_on(job_id, prover_name, &failure) != 0 && !told) {
+            LOG(WARNING) << "Heartbeat of block: " << job_id << " to " << client.server_url()
+                         << " failed: " << failure.reason;
+            told = true;
+        }
     }
 }
 

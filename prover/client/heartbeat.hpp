@@ -11,7 +11,9 @@ namespace pelm::client {
 /// Tells a node that a job is still being proved: a thread named "block:" + job id + " heartbeat" that
 /// waits `heartbeat` milliseconds (the option, read again before every wait; 0 waits without limit) and
 /// then sends "/working_on" with the job id and the option `name` through the job's node client, until
-/// the heartbeat is stopped or the stop procedure begins. The node's answers are not examined.
+/// the heartbeat is stopped or the stop procedure begins. The first failed "/working_on" of the job gives
+/// the WARNING line "Heartbeat of block: " + job id + " to " + the node's url + " failed: " + the reason
+/// (NodeFailure); later ones are not logged.
 ///
 /// Owned by the job's thread; stop() and the destructor are for that thread only. The node client must
 /// outlive the heartbeat.

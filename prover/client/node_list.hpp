@@ -10,8 +10,8 @@
 namespace pelm::client {
 
 /// The node clients of the front end, one per `url` value in the given order, owned together. Job and
-/// heartbeat threads hold bare pointers into it, so it must outlive them; the stop procedure only shuts
-/// its connections down (stop_at_exit) and never frees it.
+/// heartbeat threads hold bare pointers into it, so it must outlive them; the stop procedure only stops
+/// its clients (stop_at_exit) and never frees it.
 class NodeList {
   public:
     /// Writes NOTICE "Connecting prover server: " + url and creates its client, for each url in order.
@@ -32,9 +32,9 @@ class NodeList {
     std::vector<ApiClient*> clients_;
 };
 
-/// Registers an exit handler that, when the stop procedure runs it, shuts down the connections of
-/// `nodes` (NodeList::stop_all) so that requests in flight end at once, unless the list has been released
-/// by then. The handler keeps the list alive only while it runs.
+/// Registers an exit handler that, when the stop procedure runs it, stops the clients of `nodes`
+/// (NodeList::stop_all) so that requests in flight end at once and none is sent afterwards, unless the
+/// list has been released by then. The handler keeps the list alive only while it runs.
 void stop_at_exit(const std::shared_ptr<NodeList>& nodes);
 
 }  // namespace pelm::client

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <limits>
@@ -49,14 +51,22 @@ struct JobsOutcome {
     Err error;
 };
 
-JobsOutcome get_jobs(ApiClient& client, const std::string& name = "proverT") {
+JobsOutcome get_jobs(ApiClient& client, const std::string& name = "proverT", unsigned number = 16) {
     JobsOutcome outcome;
-    outcome.ok = client.get_jobs(pelm::ProverInputRequest{name, 8, 2})(outcome.error, outcome.jobs);
+    outcome.ok = client.get_jobs(pelm::ProverInputRequest{name, 8, number})(outcome.error, outcome.jobs);
     return outcome;
 }
 
 std::string nested_arrays(int depth) {
     return std::string(depth, '[') + "1" + std::string(depth, ']');
+}
+
+std::string nested_objects(int depth) {
+    std::string text = "1";
+    for (int i = 0; i < depth; ++i) {
+        text = "{\"a\":" + text + "}";
+    }
+    return text;
 }
 
 TEST(ApiClientRequests, BodiesAreCompactWithKeysInAscendingOrder) {
@@ -69,7 +79,7 @@ TEST(ApiClientRequests, BodiesAreCompactWithKeysInAscendingOrder) {
         std::string path;
         std::string body;
     } cases[] = {
-        {[&] { get_jobs(client, name); }, "/get_jobs",
+        {[&] { get_jobs(client, name, 2); }, "/get_jobs",
          "{\"preferred_block_number\":2,\"preferred_block_size\":8,\"prover_name\":" + escaped_name + "}"},
         {[&] { client.working_on(-3, "p"); }, "/working_on", "{\"job_id\":-3,\"prover_name\":\"p\"}"},
         {[&] {
@@ -156,14 +166,14 @@ TEST(ApiClientGetJobs, AnswerTable) {
         {"a number", 200, "7", true, {}, "", {"entry 0: job is not a JSON object but number"}},
         {"not JSON", 200, "[{\"id\":", true, {}, "", {"Malformed job list from URL, no job taken: "}},
         {"nested too deep", 200, nested_arrays(65), true, {}, "", {"JSON nested deeper than 64 levels"}},
-        {"404",
+        {"404, the body escaped",
          404,
          "no such\r\n job \xff",
          false,
          {},
-         "can't get the job from pelmhub: no such\r\n job \xff",
+         "can't get the job from pelmhub: no such\\r\\n job \\xff (status 404)",
          {}},
-        {"500 without body", 500, "", false, {}, "can't get the job from pelmhub: ", {}},
+        {"500 without body", 500, "", false, {}, "can't get the job from pelmhub: (status 500)", {}},
     };
     FakeNode node;
     ApiClient client(node.url());
@@ -300,12 +310,126 @@ TEST(ApiClientGetJobs, AnswerBodiesEndAtTheLimit) {
     }
 }
 
-TEST(ApiClientGetJobs, ANodeThatCannotBeReachedIsAnError) {
-    RefusingPort port;
-    ApiClient client(port.url());
-    const JobsOutcome outcome = get_jobs(client);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error, "can't send get_job request to the server");
+TEST(ApiClientGetJobs, OnlyTheEntriesAskedForAreRead) {
+    const json witness = {{"tx_witness", {1, 2}}};
+    const json array = {job_entry(1, 2, witness), "not a job", job_entry(3, 2, witness), "never read",
+                        job_entry(5, 2, witness)};
+    const json object = {
+        {"b", job_entry(2, 2, witness)}, {"a", job_entry(1, 2, witness)}, {"c", job_entry(3, 2, witness)}};
+    const std::string skipped = "Malformed job from URL skipped: entry ";
+    const struct {
+        const char* what;
+        json answer;
+        unsigned number;
+        std::vector<int> ids;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"all asked for", array, 5, {1, 3, 5}, {skipped + "1: ", skipped + "3: "}},
+        {"more than asked for",
+         array,
+         3,
+         {1, 3},
+         {skipped + "1: ", "Too many jobs from URL: 2 beyond the 3 asked for are ignored"}},
+        {"none asked for", array, 0, {}, {"Too many jobs from URL: 5 beyond the 0 asked for are ignored"}},
+        {"an object, in key order",
+         object,
+         2,
+         {1, 2},
+         {"Too many jobs from URL: 1 beyond the 2 asked for are ignored"}},
+    };
+    FakeNode node;
+    ApiClient client(node.url());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        node.set_handler([&](const NodeRequest&) { return NodeReply{200, c.answer.dump()}; });
+        kestro_test::LogCapture log;
+        log.plain();
+        const JobsOutcome outcome = get_jobs(client, "p", c.number);
+        EXPECT_TRUE(outcome.ok);
+        EXPECT_EQ(ids_of(outcome.jobs), c.ids);
+        const std::string text = log.text();
+        for (std::string warning : c.warnings) {
+            warning.replace(warning.find("URL"), 3, node.url());
+            EXPECT_THAT(text, HasSubstr("WARNING " + warning));
+        }
+        // One line per warning: nothing about the entries that were not read.
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<std::ptrdiff_t>(c.warnings.size()));
+    }
+}
+
+TEST(ApiClientGetJobs, AHundredThousandJobAnswerGivesTheJobsAskedFor) {
+    const std::string entry = job_entry(7, 2, {{"tx_witness", {1, 2}}}).dump();
+    std::string body = "[" + entry;
+    for (int i = 1; i < 100000; ++i) {
+        body += "," + entry;
+    }
+    body += "]";
+    FakeNode node([&](const NodeRequest&) { return NodeReply{200, body}; });
+    ApiClient client(node.url());
+    kestro_test::LogCapture log;
+    log.plain();
+    auto outcome = std::async(std::launch::async, [&] { return get_jobs(client, "p", 4); });
+    // Only a guard against a hang; the node protocol benchmark measures the time.
+    ASSERT_EQ(outcome.wait_for(kMustHappen), std::future_status::ready);
+    EXPECT_THAT(ids_of(outcome.get().jobs), ElementsAre(7, 7, 7, 7));
+    EXPECT_EQ(log.text(),
+              "WARNING Too many jobs from " + node.url() + ": 99996 beyond the 4 asked for are ignored\n");
+}
+
+TEST(ApiClientFailures, EveryFailureSaysWhy) {
+    pelm::NodeLimits limits;
+    limits.whole = std::chrono::milliseconds(300);
+    NodeReply reset = NodeReply::verbatim("");
+    reset.reset = true;
+    NodeReply trickled{200, "[]"};
+    trickled.trickle = std::chrono::milliseconds(50);
+    const std::string no_valid_answer =
+        "no valid answer (connection closed or reset, or a malformed status line or header)";
+    const std::string timed_out = "timed out: no whole answer within 300 ms";
+    const struct {
+        const char* what;
+        NodeReply reply;
+        int status;
+        std::string reason;
+        std::string error;
+    } cases[] = {
+        {"closed without an answer", NodeReply::verbatim(""), 0, no_valid_answer, ""},
+        {"reset without an answer", reset, 0, no_valid_answer, ""},
+        {"a malformed status line", NodeReply::verbatim("SPAM\r\n\r\n"), 0, no_valid_answer, ""},
+        {"a body broken off", NodeReply::verbatim("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n[1,"), 0,
+         "answer broken off (connection closed or reset)", ""},
+        {"no answer at all", NodeReply{200, "[]", true}, 0, timed_out, ""},
+        {"an answer a byte at a time", trickled, 0, timed_out, ""},
+        {"a redirect",
+         NodeReply::verbatim("HTTP/1.1 302 Found\r\nLocation: http://elsewhere/jobs\r\nContent-Length: "
+                             "0\r\nConnection: close\r\n\r\n"),
+         302, "status 302, Location: http://elsewhere/jobs",
+         "can't get the job from pelmhub: (status 302, Location: http://elsewhere/jobs)"},
+        {"an error status with a body", NodeReply{503, "down\nINFO Proof generate succeed for block: 9"}, 503,
+         "status 503",
+         "can't get the job from pelmhub: down\\nINFO Proof generate succeed for block: 9 (status 503)"},
+    };
+    FakeNode node;
+    ApiClient client(node.url(), limits);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        node.set_handler([&](const NodeRequest&) { return c.reply; });
+        pelm::NodeFailure failure;
+        EXPECT_EQ(client.working_on(1, "p", &failure), -1);
+        EXPECT_EQ(failure.status, c.status);
+        EXPECT_EQ(failure.reason, c.reason);
+        EXPECT_EQ(get_jobs(client).error,
+                  c.error.empty() ? "can't send get_job request to the server: " + c.reason : c.error);
+    }
+
+    RefusingPort refusing;
+    ApiClient unreachable(refusing.url());
+    pelm::NodeFailure failure;
+    EXPECT_EQ(unreachable.publish(pelm::ProverOutputRequest{3, 8, "{}", "00"}, &failure), -1);
+    EXPECT_EQ(failure.status, 0);
+    EXPECT_EQ(failure.reason, "no connection (refused or unreachable)");
+    EXPECT_EQ(get_jobs(unreachable).error,
+              "can't send get_job request to the server: no connection (refused or unreachable)");
 }
 
 TEST(ApiClientStatus, OnlyStatus200IsSuccess) {
@@ -328,26 +452,23 @@ TEST(ApiClientStatus, OnlyStatus200IsSuccess) {
     EXPECT_EQ(unreachable.prover_stopped("p"), -1);
 }
 
-TEST(ApiClientTimeouts, ANodeThatNeverAnswersCostsTheReadLimit) {
-    FakeNode node([](const NodeRequest&) { return NodeReply{200, "[]", true}; });
-    pelm::NodeLimits limits;
-    limits.read = std::chrono::milliseconds(100);
-    ApiClient client(node.url(), limits);
-    auto outcome = std::async(std::launch::async, [&] { return get_jobs(client); });
-    ASSERT_EQ(outcome.wait_for(kMustHappen), std::future_status::ready);
-    EXPECT_EQ(outcome.get().error, "can't send get_job request to the server");
-}
-
-TEST(ApiClientTimeouts, StopEndsARequestInFlight) {
+TEST(ApiClientStop, StopEndsTheRequestInFlightAndEveryLaterOne) {
     FakeNode node([](const NodeRequest&) { return NodeReply{200, "", true}; });
     pelm::NodeLimits limits;
-    limits.read = std::chrono::minutes(5);
+    limits.whole = std::chrono::minutes(5);
     ApiClient client(node.url(), limits);
-    auto status = std::async(std::launch::async, [&] { return client.working_on(4, "p"); });
+    pelm::NodeFailure failure;
+    auto status = std::async(std::launch::async, [&] { return client.working_on(4, "p", &failure); });
     ASSERT_TRUE(node.wait_for("/working_on", 1, kMustHappen));
     client.stop();
     ASSERT_EQ(status.wait_for(kMustHappen), std::future_status::ready);
     EXPECT_EQ(status.get(), -1);
+    EXPECT_EQ(failure.reason, "stopped");
+
+    EXPECT_EQ(client.publish(pelm::ProverOutputRequest{3, 8, "{}", "00"}, &failure), -1);
+    EXPECT_EQ(failure.reason, "stopped");
+    EXPECT_EQ(get_jobs(client).error, "can't send get_job request to the server: stopped");
+    EXPECT_EQ(node.requests().size(), 1u);
 }
 
 TEST(ApiResult, HoldsEitherAnErrorOrAValue) {
@@ -371,6 +492,41 @@ TEST(ApiResult, HoldsEitherAnErrorOrAValue) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].id, 4);
     EXPECT_EQ(jobs[0].witness, job.witness);
+}
+
+TEST(ApiRecords, NestingIsCountedOutsideStringsOnly) {
+    const std::string brackets(100, '[');
+    const struct {
+        const char* what;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"64 levels", nested_arrays(64), true},
+        {"65 levels", nested_arrays(65), false},
+        {"64 levels of objects", nested_objects(64), true},
+        {"65 levels of objects", nested_objects(65), false},
+        {"brackets in a string", "[\"" + brackets + "\"]", true},
+        {"an escaped quote keeps the string open", "[\"\\\"" + brackets + "\"]", true},
+        {"an escaped backslash does not", "[\"\\\\\"," + nested_arrays(64) + "]", false},
+        {"closing brackets in a string", "[\"]]]]\"," + nested_arrays(64) + "]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ok) {
+            EXPECT_EQ(pelm::parse_node_json(c.text), json::parse(c.text));
+        } else {
+            EXPECT_THROW(
+                {
+                    try {
+                        pelm::parse_node_json(c.text);
+                    } catch (const std::invalid_argument& e) {
+                        EXPECT_STREQ(e.what(), "JSON nested deeper than 64 levels");
+                        throw;
+                    }
+                },
+                std::invalid_argument);
+        }
+    }
 }
 
 TEST(ApiRecords, ProverInputResponseCarriesTheWitnessAsText) {

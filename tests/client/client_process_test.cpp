@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,9 +23,12 @@
 
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/thread.hpp"
+#include "prover/api_client.hpp"
 #include "prover/client/client.hpp"
+#include "prover/client/proof_publication.hpp"
 #include "tests/client/client_test_support.hpp"
 #include "tests/common/fake_node.hpp"
+#include "tests/common/temporary_directory.hpp"
 #include "tests/utils/log_capture.hpp"
 
 namespace {
@@ -130,6 +137,7 @@ TEST_F(ClientProcess, TwoDevicesTakeTheJobsInBatchesOfTwo) {
                 return NodeReply{200, "[]"};
             });
             enable(node.url());
+            pelm::client::job_number = 5;
             GateScope gates;
             engine_test::Gate& gate = gates.gate();
             ClientThread client;
@@ -158,8 +166,8 @@ TEST_F(ClientProcess, TwoDevicesTakeTheJobsInBatchesOfTwo) {
             const std::vector<NodeRequest> requests = node.requests();
             report.check(
                 requests[0].body ==
-                    R"({"preferred_block_number":2,"preferred_block_size":2,"prover_name":"proverT"})",
-                "number raised to the device count: " + requests[0].body);
+                    R"({"preferred_block_number":5,"preferred_block_size":2,"prover_name":"proverT"})",
+                "body: " + requests[0].body);
             const std::string text = log.text();
             for (const std::string& line : {
                      std::string("INFO Please NOTE: You have turned on the GPU!\n"),
@@ -186,6 +194,138 @@ TEST_F(ClientProcess, TwoDevicesTakeTheJobsInBatchesOfTwo) {
         ExitedWithCode(0), "");
 }
 
+TEST_F(ClientProcess, TheNumberOfJobsAskedForIsRaisedToTheDeviceCount) {
+    EXPECT_EXIT(
+        {
+            setenv("PELM_HOST_DEVICES", "3", 1);
+            ChildReport report;
+            FakeNode node;
+            enable(node.url());
+            ClientThread client;
+            report.check(node.wait_for("/get_jobs", 1, kEngineMayTake), "no poll");
+            kestro::utils::safe_exit(SIGINT);
+            report.check(client.ended(), "the front end did not end at the stop");
+            const std::string body = node.requests().at(0).body;
+            report.check(
+                body == R"({"preferred_block_number":3,"preferred_block_size":2,"prover_name":"proverT"})",
+                "body: " + body);
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, AnAnswerWithManyMoreJobsThanAskedForStartsOnlyThoseUntilTheStop) {
+    EXPECT_EXIT(
+        {
+            ChildReport report;
+            kestro_test::LogCapture log;
+            log.plain();
+            // Witnesses that fail after the gate, so no proof is made.
+            json jobs = json::array();
+            for (int id = 1; id <= 40000; ++id) {
+                jobs.push_back(job_entry(id, 2, tagged_witness(id, {300, id})));
+            }
+            const std::string answer = jobs.dump();
+            std::atomic<int> polls{0};
+            FakeNode node([&](const NodeRequest& request) {
+                return NodeReply{200, request.path == "/get_jobs" && polls++ == 0 ? answer : "[]"};
+            });
+            enable(node.url());
+            pelm::client::job_number = 3;
+            GateScope gates;
+            ClientThread client;
+            report.check(gates.gate().wait_entered(1, kEngineMayTake), "the first job did not start");
+            kestro::utils::safe_exit(SIGINT);
+            gates.gate().release(1);
+            report.check(client.ended(), "the front end did not end at the stop");
+
+            report.check(gates.gate().entered() == std::vector<int>{1}, "a job started after the stop");
+            report.check(node.count("/get_jobs") == 1, "a poll after the stop");
+            const std::string text = log.text();
+            for (const std::string& line : {
+                     "WARNING Too many jobs from " + node.url() +
+                         ": 39997 beyond the 3 asked for are ignored\n",
+                     "INFO Server:" + node.url() + " get job:3\n",
+                     std::string("INFO Proof generate for block: 1\n"),
+                 }) {
+                report.check(contains(text, line), "log line " + line);
+            }
+            report.check(!contains(text, "Proof generate for block: 2"), "log: " + text);
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, TheStopEndsAnAnswerThatTrickles) {
+    EXPECT_EXIT(
+        {
+            ChildReport report;
+            kestro_test::LogCapture log;
+            log.plain();
+            // About a minute for the whole answer: longer than the request's own time limit, so only the
+            // stop ends it within the time checked.
+            NodeReply trickled(200, "[]");
+            trickled.trickle = std::chrono::milliseconds(500);
+            FakeNode node([&](const NodeRequest&) { return trickled; });
+            enable(node.url());
+            ClientThread client;
+            report.check(node.wait_for("/get_jobs", 1, kEngineMayTake), "no poll");
+            kestro::utils::safe_exit(SIGINT);
+            report.check(client.ended(), "the front end did not end at the stop");
+            report.check(node.count("/get_jobs") == 1, "a poll after the stop");
+            report.check(contains(log.text(),
+                                  "WARNING Network Error: can't send get_job request to the "
+                                  "server: stopped for " +
+                                      node.url() + "\n"),
+                         "log: " + log.text());
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, TheStopDuringAPublicationKeepsTheProof) {
+    EXPECT_EXIT(
+        {
+            ChildReport report;
+            kestro_test::LogCapture log;
+            log.plain();
+            const std::string dir = pelm_test::make_temporary_directory("pelm_proofs_");
+            pelm::client::save_dir = dir;
+            pelm::client::publish_policy.first_pause = std::chrono::minutes(10);
+            pelm::client::publish_policy.give_up_after = std::chrono::hours(1);
+            FakeNode node([](const NodeRequest&) { return NodeReply{503, ""}; });
+            pelm::ApiClient client(node.url());
+            pelm::ProverOutputRequest proof;
+            proof.job_id = 4;
+            proof.block_size = 2;
+            proof.data = "{}";
+            proof.public_data = "00ff";
+            auto offering = std::async(std::launch::async, [&] {
+                try {
+                    pelm::client::publish_proof(client, proof);
+                    return false;
+                } catch (const kestro::utils::InterruptError&) {
+                    return true;
+                }
+            });
+            report.check(node.wait_for("/publish", 1, kMustHappen), "no offer");
+            kestro::utils::safe_exit(SIGINT);
+            report.check(offering.wait_for(kMustHappen) == std::future_status::ready && offering.get(),
+                         "the publication did not end with the stop");
+            const std::string path = dir + "/proof_4.json";
+            std::ifstream kept(path);
+            const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+            report.check(text == json(proof).dump(), "kept proof: " + text);
+            report.check(
+                contains(log.text(), "WARNING Stopped before the proof of block: 4 was published to " +
+                                         node.url() + "; the proof is kept in " + path + "\n"),
+                "log: " + log.text());
+            std::filesystem::remove_all(dir);
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
 TEST_F(ClientProcess, TheStopEndsAJobItsHeartbeatAndThePolling) {
     EXPECT_EXIT(
         {
@@ -194,11 +334,12 @@ TEST_F(ClientProcess, TheStopEndsAJobItsHeartbeatAndThePolling) {
             log.plain();
             std::atomic<int> polls{0};
             // The heartbeat never gets an answer: only the stop's shutdown of the connection ends it
-            // within the time checked, long before the read limit.
+            // within the time checked, long before the request's own time limit.
             FakeNode node([&](const NodeRequest& request) {
                 if (request.path == "/get_jobs") {
                     return NodeReply{
-                        200, polls++ == 0 ? json{job_entry(11, 2, tagged_witness(11, {1, 2}))}.dump() : "[]"};
+                        200, polls++ == 0 ? json::array({job_entry(11, 2, tagged_witness(11, {1, 2}))}).dump()
+                                          : "[]"};
                 }
                 return NodeReply{200, "", request.path == "/working_on"};
             });

@@ -15,6 +15,7 @@
 
 #include "prover/api_records.hpp"
 #include "prover/client/client_options.hpp"
+#include "prover/client/proof_publication.hpp"
 #include "prover/engine_options.hpp"
 #include "tests/engine/test_circuit.hpp"
 
@@ -63,8 +64,8 @@ inline nlohmann::json job_entry(int id, unsigned size, const nlohmann::json& wit
     return {{"id", id}, {"size", size}, {"witness", witness.dump()}};
 }
 
-// The node client's options and the engine's `verify`, restored after each test; the prover's name is
-// "proverT" and the block size 2.
+// The node client's options, its publication policy and the engine's `verify`, restored after each test; the
+// prover's name is "proverT" and the block size 2.
 class ClientOptionsTest : public ::testing::Test {
   protected:
     ClientOptionsTest()
@@ -77,7 +78,8 @@ class ClientOptionsTest : public ::testing::Test {
           strict_(pelm::client::strict_mode),
           number_(pelm::client::job_number),
           save_dir_(pelm::client::save_dir),
-          verify_(pelm::is_verify) {
+          verify_(pelm::is_verify),
+          publish_policy_(pelm::client::publish_policy) {
         pelm::client::prover_name = "proverT";
         pelm::client::block_size = 2;
     }
@@ -92,6 +94,7 @@ class ClientOptionsTest : public ::testing::Test {
         pelm::client::job_number = number_;
         pelm::client::save_dir = save_dir_;
         pelm::is_verify = verify_;
+        pelm::client::publish_policy = publish_policy_;
     }
 
   private:
@@ -103,6 +106,7 @@ class ClientOptionsTest : public ::testing::Test {
     unsigned number_;
     std::string save_dir_;
     bool verify_;
+    pelm::client::PublishPolicy publish_policy_;
 };
 
 // The key directory of this test program's engine: a temporary directory made by the global test

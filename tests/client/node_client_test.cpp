@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -21,13 +22,16 @@
 #include "prover/client/client.hpp"
 #include "prover/client/job_poll.hpp"
 #include "prover/client/proof_check.hpp"
+#include "prover/client/proof_keeping.hpp"
 #include "prover/client/proof_publication.hpp"
 #include "prover/client/prover_job.hpp"
 #include "prover/client/witness_copies.hpp"
+#include "prover/key_paths.hpp"
 #include "prover/proof_verification.hpp"
 #include "prover/task_pool.hpp"
 #include "tests/client/client_test_support.hpp"
 #include "tests/common/fake_node.hpp"
+#include "tests/common/temporary_directory.hpp"
 #include "tests/utils/log_capture.hpp"
 
 namespace {
@@ -103,8 +107,9 @@ TEST_F(RequireProverJob, TheFirstNodeWithJobsWinsAndLaterNodesAreNotAsked) {
     FakeNode missing([](const NodeRequest&) { return NodeReply{404, "gone"}; });
     const std::string garbled_list = "[{\"id\":";
     FakeNode garbled([&](const NodeRequest&) { return NodeReply{200, garbled_list}; });
-    FakeNode busy(hands_out({job_entry(1, 2, witness), job_entry(2, 2, witness), job_entry(3, 8, witness)}));
-    FakeNode later(hands_out({job_entry(9, 2, witness)}));
+    FakeNode busy(hands_out(
+        json::array({job_entry(1, 2, witness), job_entry(2, 2, witness), job_entry(3, 8, witness)})));
+    FakeNode later(hands_out(json::array({job_entry(9, 2, witness)})));
     ApiClient a(refusing.url()), b(empty.url()), c(missing.url()), d(garbled.url()), e(busy.url()),
         f(later.url());
     std::vector<ApiClient*> clients{&a, &b, &c, &d, &e, &f};
@@ -121,9 +126,11 @@ TEST_F(RequireProverJob, TheFirstNodeWithJobsWinsAndLaterNodesAreNotAsked) {
     }
     EXPECT_TRUE(later.requests().empty());
     EXPECT_EQ(log_.text(),
-              "WARNING Network Error: can't send get_job request to the server for " + refusing.url() +
-                  "\nWARNING Network Error: can't get the job from pelmhub: gone for " + missing.url() +
-                  "\nWARNING Malformed job list from " + garbled.url() + ", no job taken: " +
+              "WARNING Network Error: can't send get_job request to the server: no connection (refused or "
+              "unreachable) for " +
+                  refusing.url() +
+                  "\nWARNING Network Error: can't get the job from pelmhub: gone (status 404) for " +
+                  missing.url() + "\nWARNING Malformed job list from " + garbled.url() + ", no job taken: " +
                   parse_error(garbled_list) + "\nINFO Server:" + busy.url() + " get job:3\n");
 }
 
@@ -142,55 +149,138 @@ TEST_F(RequireProverJob, WithoutJobsTheLastNodeAskedIsReturned) {
     EXPECT_EQ(no_client, nullptr);
 }
 
+TEST_F(RequireProverJob, ASlowNodeDoesNotKeepTheNextOneFromBeingPolled) {
+    NodeReply trickled{200, "[]"};
+    trickled.trickle = std::chrono::milliseconds(100);
+    FakeNode slow([&](const NodeRequest&) { return trickled; });
+    FakeNode busy(hands_out(json::array({job_entry(4, 2, tagged_witness(0, {1, 2}))})));
+    pelm::NodeLimits limits;
+    limits.whole = std::chrono::milliseconds(300);
+    ApiClient a(slow.url(), limits), b(busy.url(), limits);
+    std::vector<ApiClient*> clients{&a, &b};
+
+    auto poll = std::async(std::launch::async,
+                           [&] { return pelm::client::require_prover_job(clients, "proverT", 2, 1); });
+    ASSERT_EQ(poll.wait_for(kMustHappen), std::future_status::ready);
+    const auto [jobs, client] = poll.get();
+    EXPECT_EQ(client, &b);
+    EXPECT_THAT(ids_of(jobs), ElementsAre(4));
+    EXPECT_EQ(log_.text(),
+              "WARNING Network Error: can't send get_job request to the server: timed out: no whole answer "
+              "within 300 ms for " +
+                  slow.url() + "\nINFO Server:" + busy.url() + " get job:1\n");
+}
+
+TEST_F(RequireProverJob, ANodesAnswerIsLoggedAsOneShortEscapedLine) {
+    const std::string forged = "down\r\nINFO Proof generate succeed for block: 999\n\x1b[2J";
+    const std::string large(60 << 20, 'x');
+    const struct {
+        const char* what;
+        int status;
+        std::string body;
+        std::string logged;
+    } cases[] = {
+        {"line breaks and a terminal escape", 500, forged,
+         "can't get the job from pelmhub: down\\r\\nINFO Proof generate succeed for block: 999\\n\\x1b[2J "
+         "(status 500)"},
+        {"60 MiB", 500, large,
+         "can't get the job from pelmhub: " + std::string(200, 'x') + "... (62914560 bytes) (status 500)"},
+        {"a job list that is not JSON", 200, "[" + forged,
+         "Malformed job list from URL, no job taken: [json.exception.parse_error.101] "},
+    };
+    FakeNode node;
+    ApiClient client(node.url());
+    std::vector<ApiClient*> clients{&client};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        node.set_handler([&](const NodeRequest&) { return NodeReply{c.status, c.body}; });
+        log_.clear();
+        pelm::client::require_prover_job(clients, "proverT", 2, 1);
+        std::string logged = c.logged;
+        const auto at = logged.find("URL");
+        if (at != std::string::npos) {
+            logged.replace(at, 3, node.url());
+        }
+        const std::string text = log_.text();
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+        EXPECT_LT(text.size(), 1024u);
+        EXPECT_THAT(text, HasSubstr(logged));
+    }
+}
+
 TEST_F(RequireProverJob, StrictModeKeepsOnlyJobsOfTheBlockSize) {
     const json witness = tagged_witness(0, {1, 2});
-    FakeNode other_sizes(hands_out({job_entry(1, 8, witness), job_entry(2, 32, witness)}));
-    FakeNode mixed(hands_out({job_entry(3, 8, witness), job_entry(4, 2, witness), job_entry(5, 2, witness)}));
+    FakeNode other_sizes(hands_out(json::array({job_entry(1, 8, witness), job_entry(2, 32, witness)})));
+    FakeNode mixed(hands_out(
+        json::array({job_entry(3, 8, witness), job_entry(4, 2, witness), job_entry(5, 2, witness)})));
     ApiClient a(other_sizes.url()), b(mixed.url());
     std::vector<ApiClient*> clients{&a, &b};
 
     pelm::client::strict_mode = true;
-    const auto [strict_jobs, strict_client] = pelm::client::require_prover_job(clients, "proverT", 2, 1);
+    const auto [strict_jobs, strict_client] = pelm::client::require_prover_job(clients, "proverT", 2, 3);
     EXPECT_EQ(strict_client, &b);
     EXPECT_THAT(ids_of(strict_jobs), ElementsAre(4, 5));
     EXPECT_THAT(log_.text(), HasSubstr("INFO Server:" + mixed.url() + " get job:2\n"));
 
     pelm::client::strict_mode = false;
-    const auto [jobs, client] = pelm::client::require_prover_job(clients, "proverT", 2, 1);
+    const auto [jobs, client] = pelm::client::require_prover_job(clients, "proverT", 2, 3);
     EXPECT_EQ(client, &a);
     EXPECT_THAT(ids_of(jobs), ElementsAre(1, 2));
 }
 
 using RunProverJob = NodeClientTest;
 
+bool is_publish(const NodeRequest& request) {
+    return request.path == "/publish";
+}
+
 // The one real proof of this program: the engine's default prover settings take seconds for it.
-TEST_F(RunProverJob, HeartbeatsWhileProvingThenThePublicationWithTheJobsOwnBlockSize) {
+TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
     pelm::client::block_size = 8;
     pelm::client::heartbeat_interval = 20;
+    pelm::client::publish_policy = {std::chrono::milliseconds(20), std::chrono::milliseconds(20),
+                                    std::chrono::minutes(10)};
     pelm::is_verify = true;
-    FakeNode node;
+    // Every heartbeat fails, and publications fail until the test lets them through.
+    std::atomic<bool> node_takes_proofs{false};
+    FakeNode node([&](const NodeRequest& request) {
+        return NodeReply{is_publish(request) && node_takes_proofs ? 200 : 503, ""};
+    });
     ApiClient client(node.url());
     ProverJob job = job_of(-7, tagged_witness(0, {1, 2}));
-    job.size = 8;
     GateScope gates;
     auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, 0); });
     ASSERT_TRUE(gates.gate().wait_entered(1, kEngineMayTake));
     ASSERT_TRUE(node.wait_for("/working_on", 3, kMustHappen));
     gates.gate().release(1);
+    // A heartbeat after a failed publication: the node still sees the job worked on.
+    ASSERT_TRUE(node.wait_until(
+        [](const std::vector<NodeRequest>& now) {
+            const auto first = std::find_if(now.begin(), now.end(), is_publish);
+            return std::find_if(first, now.end(), [](const NodeRequest& r) { return !is_publish(r); }) !=
+                   now.end();
+        },
+        kEngineMayTake));
+    node_takes_proofs = true;
     ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
     done.get();
 
     const std::vector<NodeRequest> requests = node.requests();
-    ASSERT_GE(requests.size(), 4u);
-    for (size_t i = 0; i + 1 < requests.size(); ++i) {
-        EXPECT_EQ(requests[i].path, "/working_on");
-        EXPECT_EQ(requests[i].body, R"({"job_id":-7,"prover_name":"proverT"})");
+    ASSERT_FALSE(requests.empty());
+    ASSERT_EQ(requests.back().path, "/publish");
+    for (const NodeRequest& request : requests) {
+        if (!is_publish(request)) {
+            EXPECT_EQ(request.path, "/working_on");
+            EXPECT_EQ(request.body, R"({"job_id":-7,"prover_name":"proverT"})");
+        } else {
+            EXPECT_EQ(request.body, requests.back().body);
+        }
     }
+    // The node took the proof once, and nothing follows.
     EXPECT_FALSE(node.wait_until(
         [&](const std::vector<NodeRequest>& now) { return now.size() > requests.size(); }, kMustNotHappen));
 
     // Published with the job's own block size, not the configured one.
-    ASSERT_EQ(requests.back().path, "/publish");
     const json body = json::parse(requests.back().body);
     const json expected = {
         {"block_size", 2}, {"data", body.at("data")}, {"job_id", -7}, {"public_data", "0102"}};
@@ -202,7 +292,13 @@ TEST_F(RunProverJob, HeartbeatsWhileProvingThenThePublicationWithTheJobsOwnBlock
     const std::string text = log_.text();
     EXPECT_THAT(text, HasSubstr("INFO Proof generate for block: -7\n"));
     EXPECT_THAT(text, HasSubstr("NOTICE generate witness for task: server_" + node.url() + "_block_-7\n"));
-    EXPECT_THAT(text, HasSubstr("INFO Proof generate succeed for block: -7\nINFO Proof verified succeed\n"));
+    EXPECT_THAT(text, HasSubstr("INFO Proof generate succeed for block: -7\n"));
+    EXPECT_THAT(text, HasSubstr("INFO Proof verified succeed\n"));
+    const std::string heartbeat_failed =
+        "WARNING Heartbeat of block: -7 to " + node.url() + " failed: status 503\n";
+    EXPECT_THAT(text, HasSubstr(heartbeat_failed));
+    EXPECT_EQ(text.find(heartbeat_failed), text.rfind(heartbeat_failed));
+    EXPECT_THAT(text, Not(HasSubstr("Fail to publish")));
 
     EXPECT_TRUE(pelm::client::verify_block_proof(2, proof));
     json forged = json::parse(proof);
@@ -210,6 +306,75 @@ TEST_F(RunProverJob, HeartbeatsWhileProvingThenThePublicationWithTheJobsOwnBlock
     EXPECT_FALSE(pelm::client::verify_block_proof(2, forged.dump()));
     EXPECT_FALSE(pelm::client::verify_block_proof(2, "{\"A\": 1}"));
     EXPECT_THAT(log_.text(), HasSubstr("WARNING cannot verify a proof of block size 2: "));
+}
+
+TEST_F(RunProverJob, AJobWhoseSizeIsNotItsWitnessesFailsBeforeAnyPool) {
+    pelm::client::heartbeat_interval = 0;
+    const struct {
+        const char* what;
+        unsigned size;
+        json witness;
+        bool strict;
+        std::string error;
+    } cases[] = {
+        {"more transactions than the size", 5, tagged_witness(1, {1, 1, 1, 1, 1, 1}), false,
+         "job size 5 does not match the 6 transactions of its witness"},
+        {"fewer transactions than the size", 7, tagged_witness(1, {1, 1, 1, 1, 1}), false,
+         "job size 7 does not match the 5 transactions of its witness"},
+        {"transactions as an object", 6, tagged_witness(1, {{"a", 1}, {"b", 1}, {"c", 1}}), false,
+         "job size 6 does not match the 3 transactions of its witness"},
+        {"another size than the prover's in strict mode", 5, tagged_witness(1, {1, 1, 1, 1, 1}), true,
+         "job size 5 is not the block size 2 of this prover in strict mode"},
+    };
+    FakeNode node;
+    ApiClient client(node.url());
+    GateScope gates;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pelm::client::strict_mode = c.strict;
+        log_.clear();
+        ProverJob job = job_of(12, c.witness);
+        job.size = c.size;
+        run_job(job, client, 0);
+        EXPECT_EQ(log_.text(),
+                  "INFO Proof generate for block: 12\nERROR Fail to genearte the proof with error: " +
+                      c.error + "\n");
+    }
+    EXPECT_TRUE(gates.gate().entered().empty());
+    EXPECT_TRUE(node.requests().empty());
+    const std::string status = pelm::TaskPool::Global().collect_status();
+    for (const unsigned long size : {3, 5, 6, 7}) {
+        SCOPED_TRACE(size);
+        EXPECT_THAT(status, Not(HasSubstr("* Block Size(Tx Container): " + std::to_string(size) + "\n")));
+        EXPECT_FALSE(fs::exists(pelm::block_key_paths(pelm::proving_key_dir, size).proving_key));
+        EXPECT_FALSE(fs::exists(pelm::block_key_paths(pelm::proving_key_dir, size).verification_key));
+    }
+}
+
+TEST_F(RunProverJob, AFailingHeartbeatIsLoggedOncePerJob) {
+    pelm::client::heartbeat_interval = 10;
+    FakeNode node([](const NodeRequest&) { return NodeReply::verbatim(""); });
+    ApiClient client(node.url());
+    GateScope gates;
+    // Witnesses that fail after the gate: no proof is made.
+    for (const int id : {21, 22}) {
+        ProverJob job = job_of(id, tagged_witness(id, {300, 1}));
+        auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, 0); });
+        ASSERT_TRUE(gates.gate().wait_entered(id - 20, kEngineMayTake));
+        ASSERT_TRUE(node.wait_for("/working_on", 3 * static_cast<size_t>(id - 20), kMustHappen));
+        gates.gate().release(1);
+        ASSERT_EQ(done.wait_for(kMustHappen), std::future_status::ready);
+        done.get();
+    }
+    const std::string text = log_.text();
+    for (const int id : {21, 22}) {
+        const std::string line =
+            "WARNING Heartbeat of block: " + std::to_string(id) + " to " + node.url() +
+            " failed: no valid answer (connection closed or reset, or a malformed status "
+            "line or header)\n";
+        EXPECT_THAT(text, HasSubstr(line));
+        EXPECT_EQ(text.find(line), text.rfind(line));
+    }
 }
 
 TEST_F(RunProverJob, AFailedAttemptOrARefusedWitnessEndsTheJobAloneWithoutPublication) {
@@ -222,17 +387,18 @@ TEST_F(RunProverJob, AFailedAttemptOrARefusedWitnessEndsTheJobAloneWithoutPublic
     const struct {
         const char* what;
         json witness;
+        unsigned size;
         int device;
         std::string error;
     } cases[] = {
-        {"witness not an object", json("block"), 0, "block witness is not a JSON object but string"},
-        {"no tx_witness", json{{"tag", 1}}, 0, "block witness has no \"tx_witness\""},
-        {"empty block", tagged_witness(1, json::array()), 0,
+        {"witness not an object", json("block"), 2, 0, "block witness is not a JSON object but string"},
+        {"no tx_witness", json::object({{"tag", 1}}), 2, 0, "block witness has no \"tx_witness\""},
+        {"empty block", tagged_witness(1, json::array()), 0, 0,
          "invalid block size 0: a block holds 1 to 64 transactions"},
-        {"block too large", tagged_witness(1, too_many), 0,
+        {"block too large", tagged_witness(1, too_many), 65, 0,
          "invalid block size 65: a block holds 1 to 64 transactions"},
-        {"witness not satisfied", tagged_witness(1, {300, 1}), 0, "block witness is not satisfied"},
-        {"device beyond the devices", tagged_witness(1, {1, 1}), 1,
+        {"witness not satisfied", tagged_witness(1, {300, 1}), 2, 0, "block witness is not satisfied"},
+        {"device beyond the devices", tagged_witness(1, {1, 1}), 2, 1,
          "invalid CUDA device 1: this process has 1 device(s)"},
     };
     FakeNode node;
@@ -241,6 +407,7 @@ TEST_F(RunProverJob, AFailedAttemptOrARefusedWitnessEndsTheJobAloneWithoutPublic
         SCOPED_TRACE(c.what);
         log_.clear();
         ProverJob job = job_of(12, c.witness);
+        job.size = c.size;
         run_job(job, client, c.device);
         EXPECT_THAT(log_.text(), HasSubstr("ERROR Fail to genearte the proof with error: " + c.error + "\n"));
         EXPECT_THAT(log_.text(), Not(HasSubstr("succeed")));
@@ -255,6 +422,7 @@ TEST_F(RunProverJob, APoolThatCannotBeBuiltFailsTheJob) {
     FakeNode node;
     ApiClient client(node.url());
     ProverJob job = job_of(13, tagged_witness(1, {1, 2, 3}));
+    job.size = 3;
     run_job(job, client, 0);
     pelm::generate_key_if_not_exist = saved;
     EXPECT_THAT(log_.text(), HasSubstr("FATAL Check Failed: [generate_key_if_not_exist]"));
@@ -274,25 +442,92 @@ TEST_F(RunProverJob, BlockSizeMustBeSet) {
     EXPECT_TRUE(node.requests().empty());
 }
 
-TEST_F(NodeClientTest, APublicationIsRetriedABoundedNumberOfTimes) {
-    std::atomic<int> refusals{2};
-    FakeNode node([&](const NodeRequest&) { return NodeReply{refusals-- > 0 ? 503 : 200, ""}; });
+class PublishProof : public NodeClientTest {
+  protected:
+    PublishProof() : dir_(pelm_test::make_temporary_directory("pelm_proofs_")) {
+        pelm::client::save_dir = dir_;
+    }
+    ~PublishProof() override { fs::remove_all(dir_); }
+
+    static pelm::client::PublishPolicy policy(int first_ms, int longest_ms, int give_up_ms) {
+        return {std::chrono::milliseconds(first_ms), std::chrono::milliseconds(longest_ms),
+                std::chrono::milliseconds(give_up_ms)};
+    }
+
+    const std::string dir_;
+    const pelm::ProverOutputRequest proof_{4, 2, "{\"A\": [\"1\"]}", "00ff"};
+};
+
+TEST_F(PublishProof, AnOutageIsRiddenOutAndTheProofTakenOnce) {
+    // Down in several ways, then up again.
+    std::atomic<int> requests{0};
+    FakeNode node([&](const NodeRequest&) {
+        switch (requests++) {
+            case 0:
+                return NodeReply{503, "down"};
+            case 1:
+                return NodeReply::verbatim("");
+            case 2:
+                return NodeReply{500, ""};
+            default:
+                return NodeReply{200, ""};
+        }
+    });
     ApiClient client(node.url());
-    const pelm::ProverOutputRequest proof{4, 2, "{}", "00"};
-    const auto pause = std::chrono::milliseconds(1);
-    EXPECT_TRUE(pelm::client::publish_proof(client, proof, 3, pause));
-    EXPECT_EQ(node.count("/publish"), 3u);
+    EXPECT_TRUE(pelm::client::publish_proof(client, proof_, policy(1, 4, 600000)));
+    EXPECT_EQ(node.count("/publish"), 4u);
+    for (const NodeRequest& request : node.requests()) {
+        EXPECT_EQ(request.body, json(proof_).dump());
+    }
+    EXPECT_FALSE(node.wait_for("/publish", 5, kMustNotHappen));
     EXPECT_EQ(log_.text(), "");
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
 
-    refusals = 100;
-    EXPECT_FALSE(pelm::client::publish_proof(client, proof, 3, pause));
-    EXPECT_EQ(node.count("/publish"), 6u);
-    EXPECT_EQ(log_.text(),
-              "ERROR Fail to publish the proof of block: 4 to " + node.url() + " after 3 attempts\n");
-
+TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
     RefusingPort refusing;
-    ApiClient unreachable(refusing.url());
-    EXPECT_FALSE(pelm::client::publish_proof(unreachable, proof, 2, pause));
+    FakeNode refuses([](const NodeRequest&) { return NodeReply{404, "no such job"}; });
+    FakeNode down([](const NodeRequest&) { return NodeReply{503, ""}; });
+    ApiClient refusing_client(refuses.url()), down_client(down.url()), unreachable(refusing.url());
+    const struct {
+        const char* what;
+        ApiClient& client;
+        std::string reason;
+    } cases[] = {
+        {"refused for good", refusing_client, "status 404"},
+        {"down for longer than the client waits", down_client, "status 503"},
+        {"unreachable", unreachable, "no connection (refused or unreachable)"},
+    };
+    const std::string path = dir_ + "/proof_4.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.clear();
+        fs::remove(path);
+        EXPECT_FALSE(pelm::client::publish_proof(c.client, proof_, policy(1, 64, 50)));
+        EXPECT_EQ(log_.text(), "ERROR Fail to publish the proof of block: 4 to " + c.client.server_url() +
+                                   ": " + c.reason + "; the proof is kept in " + path + "\n");
+        EXPECT_EQ(read_file(path), json(proof_).dump());
+    }
+    // A refusal ends the offers at once; growing pauses keep an outage's offers few (offers at 0, 1, 3, 7,
+    // 15 and 31 ms at most, where pauses of 1 ms would make about 50).
+    EXPECT_EQ(refuses.count("/publish"), 1u);
+    EXPECT_GE(down.count("/publish"), 2u);
+    EXPECT_LE(down.count("/publish"), 6u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+    log_.clear();
+    pelm::client::save_dir = dir_ + "/missing";
+    EXPECT_FALSE(pelm::client::publish_proof(refusing_client, proof_, policy(1, 4, 50)));
+    EXPECT_THAT(log_.text(), HasSubstr(": status 404; the proof could not be kept: cannot write " + dir_ +
+                                       "/missing/proof_4.json.tmp: No such file or directory\n"));
+}
+
+TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectory) {
+    EXPECT_EQ(pelm::client::kept_proof_dir(), dir_);
+    pelm::client::save_dir.clear();
+    // This program writes its log to no file.
+    EXPECT_EQ(pelm::client::kept_proof_dir(), ".");
+    EXPECT_EQ(pelm::client::kept_proof_path("/d", -4), "/d/proof_-4.json");
 }
 
 class WitnessCopies : public NodeClientTest {
@@ -310,7 +545,7 @@ TEST_F(WitnessCopies, AllCopiesOfAListExistBeforeItsFirstJobStarts) {
     std::atomic<int> polls{0};
     FakeNode node([&](const NodeRequest& request) {
         if (request.path == "/get_jobs" && polls++ == 0) {
-            return NodeReply{200, json{job_entry(3, 2, first), job_entry(-4, 2, second)}.dump()};
+            return NodeReply{200, json::array({job_entry(3, 2, first), job_entry(-4, 2, second)}).dump()};
         }
         return NodeReply{200, "[]"};
     });
@@ -318,6 +553,7 @@ TEST_F(WitnessCopies, AllCopiesOfAListExistBeforeItsFirstJobStarts) {
     std::vector<ApiClient*> clients{&client};
     pelm::client::save_dir = dir_;
     pelm::client::heartbeat_interval = 600000;
+    pelm::client::job_number = 2;
     pelm::client::make_save_dir(dir_);
 
     GateScope gates;

@@ -201,17 +201,41 @@ void FakeNode::serve(int connection) {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [this] { return stopping_; });
         }
-        if (!reply.raw.empty()) {
-            send_all(connection, reply.raw);
-        } else if (send_all(connection, "HTTP/1.1 " + std::to_string(reply.status) +
-                                            " Fake\r\nContent-Type: application/json\r\nContent-Length: " +
-                                            std::to_string(reply.body.size()) +
-                                            "\r\nConnection: close\r\n\r\n")) {
-            send_all(connection, reply.body);
+        const std::string answer =
+            reply.raw ? *reply.raw
+                      : "HTTP/1.1 " + std::to_string(reply.status) +
+                            " Fake\r\nContent-Type: application/json\r\nContent-Length: " +
+                            std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+        if (reply.trickle.count() > 0) {
+            trickle(connection, answer, reply.trickle);
+        } else {
+            send_all(connection, answer);
+        }
+        if (reply.reset) {
+            // A zero linger time makes the close send a reset.
+            const linger abort{1, 0};
+            setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            close(connection);
+            return;
         }
     }
     shutdown(connection, SHUT_WR);
     close(connection);
+}
+
+bool FakeNode::trickle(int connection, const std::string& bytes, std::chrono::milliseconds pause) {
+    for (const char byte : bytes) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (changed_.wait_for(lock, pause, [this] { return stopping_; })) {
+                return false;
+            }
+        }
+        if (!send_all(connection, std::string(1, byte))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 RefusingPort::RefusingPort() {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -21,9 +22,11 @@ struct NodeRequest {
     std::string body;
 };
 
-// What the node answers: the status and the body with a Content-Length header, or, when `raw` is not
-// empty, exactly those bytes. A held answer is sent only when the node is destroyed (or never reaches
-// the client, when the client gave up first).
+// What the node answers: the status and the body with a Content-Length header, or, when `raw` is set,
+// exactly those bytes (none at all for an empty text). A held answer is sent only when the node is
+// destroyed (or never reaches the client, when the client gave up first). A trickled answer is sent one
+// byte at a time with that pause before each byte, until it is all sent, the client has gone or the node
+// is destroyed. A reset answer ends its connection with a reset instead of an orderly close.
 struct NodeReply {
     NodeReply() = default;
     NodeReply(int status_, std::string body_, bool hold_ = false)
@@ -37,7 +40,9 @@ struct NodeReply {
     int status = 200;
     std::string body = "[]";
     bool hold = false;
-    std::string raw;
+    std::optional<std::string> raw;
+    std::chrono::milliseconds trickle{0};
+    bool reset = false;
 };
 
 // A rollup node for tests: a plain socket server on 127.0.0.1 at a port the system picks, written without
@@ -75,6 +80,9 @@ class FakeNode {
   private:
     void accept_loop();
     void serve(int connection);
+    // Sends `bytes` one at a time, pausing `pause` before each; false when the client went away first or
+    // the node is being destroyed.
+    bool trickle(int connection, const std::string& bytes, std::chrono::milliseconds pause);
 
     int listen_fd_ = -1;
     int wake_pipe_[2] = {-1, -1};

@@ -17,8 +17,8 @@ std::string kept_proof_dir();
 std::string kept_proof_path(const std::string& dir, int job_id);
 
 /// Writes `proof` as the JSON body "/publish" would have carried, so that it can be sent as it is, to
-/// kept_proof_path(kept_proof_dir(), job id): first to that path + ".tmp", then renamed into place, so
-/// the file is either whole or absent. Replaces an earlier file of the same job. Returns the path;
+/// kept_proof_path(kept_proof_dir(), job id) through ethsnarks::write_file_atomically, so the file is
+/// either whole or absent. Replaces an earlier file of the same job. Returns the path;
 /// throws std::runtime_error naming the path and the system's reason when it cannot be written.
 /// Thread-safe for different jobs.
 std::string keep_proof(const ProverOutputRequest& proof);

@@ -518,8 +518,9 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
     log_.clear();
     pelm::client::save_dir = dir_ + "/missing";
     EXPECT_FALSE(pelm::client::publish_proof(refusing_client, proof_, policy(1, 4, 50)));
-    EXPECT_THAT(log_.text(), HasSubstr(": status 404; the proof could not be kept: cannot write " + dir_ +
-                                       "/missing/proof_4.json.tmp: No such file or directory\n"));
+    EXPECT_THAT(log_.text(), AllOf(HasSubstr(": status 404; the proof could not be kept: cannot create " +
+                                             dir_ + "/missing/proof_4.json.tmp."),
+                                   HasSubstr(": No such file or directory\n")));
 }
 
 TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectory) {

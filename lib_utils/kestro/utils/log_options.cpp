@@ -73,6 +73,10 @@ void set_log_level(const std::string& name) {
     opt_log_level = info->level;
 }
 
+std::string log_file_path() {
+    return log_file != nullptr ? opt_log_file : std::string();
+}
+
 void set_log_file() {
     VALIDATE(!opt_log_file.empty()) << "Option --log-file is not set";
     // The new file is opened before the current stream is given up, so a failure is reported on a

@@ -13,4 +13,8 @@ void set_log_level(const std::string& name);
 // is a VALIDATE report (std::runtime_error) and the previous stream stays in use.
 void set_log_file();
 
+// The path of the log file in use (as the option "log-file" gave it), or the empty text while lines go
+// to a stream of the program's own. Written only while the command line is parsed.
+std::string log_file_path();
+
 }  // namespace kestro::utils

@@ -16,6 +16,7 @@
 #include "prover/key_paths.hpp"
 #include "prover/proof_task.hpp"
 #include "prover/task_pool.hpp"
+#include "tests/block_circuit/forged_block.hpp"
 #include "tests/block_circuit/generated_block.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/gadgetlib/field_text.hpp"
@@ -68,8 +69,11 @@ TEST(BlockProof, IsRefusedForABlockThatDoesNotProve) {
     changed_root["merkle_root_after"] = block.witness.at("merkle_root_before");
     json missing_key = block.witness;
     missing_key["tx_witness"][0].erase("tx_type");
+    // A transfer out of an account whose key is the identity, with a signature anyone can make.
+    const json forged = block_circuit_test::identityKeyTransfer(true);
     const std::pair<const json*, std::string> cases[] = {
         {&changed_root, "block witness is not satisfied"},
+        {&forged, "block witness is not satisfied"},
         {&missing_key, "witness key \"tx_witness[0].tx_type\": key is missing"},
     };
     for (const auto& [witness, error] : cases) {

@@ -18,6 +18,7 @@
 #include "ethsnarks/src/utils.hpp"
 #include "kestro/utils/string.hpp"
 #include "libff/algebra/fields/bigint.hpp"
+#include "tests/block_circuit/forged_block.hpp"
 #include "tests/block_circuit/generated_block.hpp"
 #include "tests/gadgetlib/field_text.hpp"
 #include "tools/rollup_model/public_data.hpp"
@@ -120,6 +121,16 @@ TEST(ExampleBlock, IsTheGeneratorsBlockAndProves) {
     EXPECT_EQ(board.publicDataHex(), expected.at("public_data"));
 }
 
+// Anyone could sign for an account whose key is the identity (0, 1); such a signature empties nothing. The
+// same transfer made as a conditional one, which the rollup's contract approves, proves.
+TEST(UniversalCircuit, RefusesATransferSignedForAKeyOfLowOrder) {
+    BlockCircuit& board = circuitOf(1);
+    ASSERT_TRUE(board.fill(block_circuit_test::identityKeyTransfer(false)));
+    EXPECT_TRUE(board.satisfied());
+    ASSERT_TRUE(board.fill(block_circuit_test::identityKeyTransfer(true)));
+    EXPECT_FALSE(board.satisfied());
+}
+
 // Sizes fix the keys: a change here is a change of the keys every operator holds.
 TEST(UniversalCircuit, HasTheRecordedSizes) {
     struct Size {
@@ -127,7 +138,7 @@ TEST(UniversalCircuit, HasTheRecordedSizes) {
         size_t variables;
         size_t constraints;
     };
-    for (const Size size : {Size{1, 148381, 156094}, Size{2, 236643, 247034}, Size{8, 766215, 792674}}) {
+    for (const Size size : {Size{1, 148403, 156119}, Size{2, 236687, 247084}, Size{8, 766391, 792874}}) {
         const BlockCircuit& board = circuitOf(size.slots);
         EXPECT_EQ(board.pb.num_variables(), size.variables) << size.slots;
         EXPECT_EQ(board.pb.constraint_system.constraints.size(), size.constraints) << size.slots;
@@ -153,7 +164,7 @@ TEST(UniversalCircuit, PrintsItsConstraintsPerSlot) {
     const BlockCircuit& board = circuitOf(2);
     testing::internal::CaptureStdout();
     board.circuit.printInfo();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "247034 constraints (123517/tx)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "247084 constraints (123542/tx)\n");
 }
 
 TEST(UniversalCircuit, RefusesABlockWithoutSlots) {

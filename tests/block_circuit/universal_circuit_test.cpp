@@ -15,6 +15,10 @@
 #include "circuit/circuits/universal_circuit.hpp"
 #include "circuit/utils/block_witness_error.hpp"
 #include "circuit/utils/circuit_types.hpp"
+#include "circuit/utils/jubjub_params.hpp"
+#include "circuit/utils/witness_reader.hpp"
+#include "ethsnarks/src/jubjub/edwards_point.hpp"
+#include "ethsnarks/src/jubjub/params.hpp"
 #include "ethsnarks/src/utils.hpp"
 #include "kestro/utils/string.hpp"
 #include "libff/algebra/fields/bigint.hpp"
@@ -29,6 +33,7 @@ namespace {
 using block_circuit_test::Generated;
 using block_circuit_test::nameOf;
 
+using ethsnarks::jubjub::EdwardsPoint;
 using nlohmann::json;
 using pelm::FieldT;
 using pelm::ProtoboardT;
@@ -98,6 +103,34 @@ TEST_P(GeneratedBlock, ProvesItsStateChangesAndPublishesWhatTheGeneratorComputes
     // The single public input is variable 1.
     EXPECT_EQ(dec(board.pb.values.at(1)), dec(block.public_input));
     EXPECT_EQ(dec(block.public_input), dec(rollup_model::public_input(block.public_data)));
+}
+
+// The generator's keys are the native signer's k·B for k in [1, l), never of low order, for which the
+// circuit takes no signature; unused accounts hold the empty key (0, 0).
+TEST_P(GeneratedBlock, HoldsNoKeyOfLowOrder) {
+    const rollup_model::BuiltBlock built = rollup_model::random_block(GetParam().slots, GetParam().seed);
+    const pelm::Block block = pelm::readBlock(built.witness);
+    std::vector<EdwardsPoint> keys;
+    const auto keyOf = [&keys](const pelm::AccountUpdate& update) {
+        keys.emplace_back(update.account_before.public_key_x, update.account_before.public_key_y);
+    };
+    keyOf(block.account_update_operator);
+    for (const pelm::UniversalTransaction& transaction : block.transactions) {
+        keyOf(transaction.witness.account_update_from);
+        keyOf(transaction.witness.account_update_to);
+        keyOf(transaction.witness.account_update_operator);
+        keys.emplace_back(transaction.pubkeyUpdate.public_key_x, transaction.pubkeyUpdate.public_key_y);
+    }
+    const ethsnarks::jubjub::Params params = pelm::makeJubjubParams();
+    size_t signing = 0;
+    for (const EdwardsPoint& key : keys) {
+        if (key.x.is_zero() && key.y.is_zero()) {
+            continue;
+        }
+        ++signing;
+        EXPECT_FALSE(key.dbl(params).dbl(params).dbl(params).x.is_zero()) << dec(key.x) << ", " << dec(key.y);
+    }
+    EXPECT_GT(signing, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedBlock,

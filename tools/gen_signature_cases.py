@@ -8,7 +8,10 @@ Independent models from Python integers and hashlib:
    R = n*B; H = Poseidon width 6 of (R.x, R.y, A.x, A.y, M); s = (n + H*k) mod l. Every signature is
    checked here with s*B == R + H*A. Curve arithmetic is that of tools/gen_jubjub_cases.py, the Poseidon
    permutation that of tools/gen_poseidon_hashes.py.
-2. Compressed public keys: y + 2^255 * sign, the sign being 1 when x, as an integer in [0, r), is above
+2. Forgeries under keys of low order (8*A is the identity): R = s*B for the first s >= 1 whose challenge
+   makes H*A the identity, so that s*B == R + H*A holds although nobody holds the key. Every point with
+   8*P = (0, 1) is taken from tools/gen_jubjub_cases.py.
+3. Compressed public keys: y + 2^255 * sign, the sign being 1 when x, as an integer in [0, r), is above
    (r - 1) / 2, or when x = 0 and y != 0.
 
 Prints the whole test header:
@@ -19,7 +22,8 @@ Prints the whole test header:
 
 import hashlib
 
-from gen_jubjub_cases import A, BASE, D, IDENTITY, ORDER, R, add, inv, mul, neg, on_curve, sqrt
+from gen_jubjub_cases import (A, BASE, D, IDENTITY, ORDER, R, add, inv, low_order_points, mul, neg, on_curve,
+                              order_of_small, sqrt)
 from gen_poseidon_hashes import permutation_hash
 
 
@@ -39,12 +43,23 @@ def nonce(key, message):
 
 def sign(key, message):
     public = mul(key, BASE)
+    assert mul(8, public)[0] != 0
     n = nonce(key, message)
     point_r = mul(n, BASE)
     h = challenge(point_r, public, message)
     s = (n + h * key) % ORDER
     assert verifies(public, point_r, s, message)
     return public, point_r, s
+
+
+def forge(public, message):
+    """R = s*B and s for the first s >= 1 whose challenge H has H*A = (0, 1): the equation then holds."""
+    s = 1
+    while mul(challenge(mul(s, BASE), public, message), public) != IDENTITY:
+        s += 1
+    point_r = mul(s, BASE)
+    assert verifies(public, point_r, s, message)
+    return point_r, s
 
 
 def sign_bit(p):
@@ -83,6 +98,18 @@ def main():
     for key, message in [(1, 0), (2, 1), (ORDER - 1, R - 1), (big_key, big_message)]:
         public, point_r, s = sign(key, message)
         print('    {"%d", "%d", %s, %s, "%d"},' % (key, message, pt(public), pt(point_r), s))
+    print("};")
+    print()
+
+    print("struct Forged {\n    Point publicKey;\n    unsigned order;\n    const char* message;\n    Point R;\n"
+          "    const char* s;\n};")
+    print("// Every key A with 8·A = (0, 1), by order, \"signed\" by nobody: R = s·B with the first s whose")
+    print("// challenge H gives H·A = (0, 1), so that s·B = R + H·A holds.")
+    print("constexpr Forged kForgeries[] = {")
+    for public in low_order_points():
+        assert mul(8, public)[0] == 0
+        point_r, s = forge(public, big_message)
+        print('    {%s, %d, "%d", %s, "%d"},' % (pt(public), order_of_small(public), big_message, pt(point_r), s))
     print("};")
     print()
 

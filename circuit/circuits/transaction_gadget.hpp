@@ -36,13 +36,14 @@ namespace pelm {
 /// two of these leaves coincide, each later update starts from the earlier one's result, so the block
 /// witness must give records computed in this order.
 ///
-/// Size of one slot, which fixes the proving key: 63246 variables (type 9, selector 25, state 19, the
+/// Size of one slot, which fixes the proving key: 63268 variables (type 9, selector 25, state 19, the
 /// deposit, withdrawal, public-key update and transfer circuits 415, 1954, 4423 and 2798, selection 3245,
-/// account numbers 2 and their inverses 2, signature 5748, four balance updates of 4598 and three account
-/// updates of 8738) and 63436 constraints (type 9, selector 36, circuits 421, 2003, 4637 and 2863,
-/// selection 3270, account numbers 66, inverses 2, signature 5756, balance updates 4575 and account
+/// account numbers 2 and their inverses 2, signature 5770, four balance updates of 4598 and three account
+/// updates of 8738) and 63461 constraints (type 9, selector 36, circuits 421, 2003, 4637 and 2863,
+/// selection 3270, account numbers 66, inverses 2, signature 5781, balance updates 4575 and account
 /// updates 8691 each). A type outside 0 to 4, a selected account number 0, a required signature that does
-/// not verify, or any broken rule of the selected type leaves a constraint unsatisfied.
+/// not verify or whose key is of low order, or any broken rule of the selected type leaves a constraint
+/// unsatisfied.
 ///
 /// Holds `params` and `constants` by reference (they must outlive the slot); its circuits, signature check
 /// and updates borrow constraints through their own addresses and refer to the slot's state, so a slot is

@@ -40,8 +40,8 @@ namespace pelm {
 /// one field element, so without their canonical-value checks a prover could publish v + k·r for a root
 /// v and break the chain of blocks.
 ///
-/// Sizes: 1 slot 148,381 variables and 156,094 constraints, 2 slots 236,643 and 247,034, 8 slots
-/// 766,215 and 792,674 (a slot's 63,246 variables and 63,436 constraints and the SHA-256 blocks of its
+/// Sizes: 1 slot 148,403 variables and 156,119 constraints, 2 slots 236,687 and 247,084, 8 slots
+/// 766,391 and 792,874 (a slot's 63,268 variables and 63,461 constraints and the SHA-256 blocks of its
 /// 68 bytes of public data make up most of it).
 ///
 /// Owns everything it builds; its gadgets refer to each other's variables, so it is neither copied nor

@@ -17,6 +17,7 @@
 #include "prover/key_paths.hpp"
 #include "prover/proof_task.hpp"
 #include "prover/task_pool.hpp"
+#include "tests/block_circuit/forged_block.hpp"
 #include "tests/block_circuit/generated_block.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/gadgetlib/field_text.hpp"
@@ -69,14 +70,17 @@ TEST(BlockProof, IsRefusedForABlockThatDoesNotProve) {
     changed_root["merkle_root_after"] = block.witness.at("merkle_root_before");
     json missing_key = block.witness;
     missing_key["tx_witness"][0].erase("tx_type");
-
-    pelm::ProofTask refused;
-    refused.witness = &changed_root;
-    pelm::TaskPool::Global().process(refused);
-    EXPECT_FALSE(refused.success);
-    EXPECT_EQ(refused.error, "block witness is not satisfied");
-    EXPECT_TRUE(refused.proof.empty());
-    EXPECT_TRUE(refused.public_data.empty());
+    // A transfer out of an account whose key is the identity, with a signature anyone can make.
+    const json forged = block_circuit_test::identityKeyTransfer(true);
+    for (const json* witness : {&changed_root, &forged}) {
+        pelm::ProofTask refused;
+        refused.witness = witness;
+        pelm::TaskPool::Global().process(refused);
+        EXPECT_FALSE(refused.success);
+        EXPECT_EQ(refused.error, "block witness is not satisfied");
+        EXPECT_TRUE(refused.proof.empty());
+        EXPECT_TRUE(refused.public_data.empty());
+    }
 
     // A witness that does not read is refused before the engine looks for a prover.
     pelm::ProofTask unread;

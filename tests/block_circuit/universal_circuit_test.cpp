@@ -15,9 +15,14 @@
 #include "circuit/circuits/universal_circuit.hpp"
 #include "circuit/utils/block_witness_error.hpp"
 #include "circuit/utils/circuit_types.hpp"
+#include "circuit/utils/jubjub_params.hpp"
+#include "circuit/utils/witness_reader.hpp"
+#include "ethsnarks/src/jubjub/edwards_point.hpp"
+#include "ethsnarks/src/jubjub/params.hpp"
 #include "ethsnarks/src/utils.hpp"
 #include "kestro/utils/string.hpp"
 #include "libff/algebra/fields/bigint.hpp"
+#include "tests/block_circuit/forged_block.hpp"
 #include "tests/block_circuit/generated_block.hpp"
 #include "tests/gadgetlib/field_text.hpp"
 #include "tools/rollup_model/public_data.hpp"
@@ -28,6 +33,7 @@ namespace {
 using block_circuit_test::Generated;
 using block_circuit_test::nameOf;
 
+using ethsnarks::jubjub::EdwardsPoint;
 using nlohmann::json;
 using pelm::FieldT;
 using pelm::ProtoboardT;
@@ -99,6 +105,34 @@ TEST_P(GeneratedBlock, ProvesItsStateChangesAndPublishesWhatTheGeneratorComputes
     EXPECT_EQ(dec(block.public_input), dec(rollup_model::public_input(block.public_data)));
 }
 
+// The generator's keys are the native signer's k·B for k in [1, l), never of low order, for which the
+// circuit takes no signature; unused accounts hold the empty key (0, 0).
+TEST_P(GeneratedBlock, HoldsNoKeyOfLowOrder) {
+    const rollup_model::BuiltBlock built = rollup_model::random_block(GetParam().slots, GetParam().seed);
+    const pelm::Block block = pelm::readBlock(built.witness);
+    std::vector<EdwardsPoint> keys;
+    const auto keyOf = [&keys](const pelm::AccountUpdate& update) {
+        keys.emplace_back(update.account_before.public_key_x, update.account_before.public_key_y);
+    };
+    keyOf(block.account_update_operator);
+    for (const pelm::UniversalTransaction& transaction : block.transactions) {
+        keyOf(transaction.witness.account_update_from);
+        keyOf(transaction.witness.account_update_to);
+        keyOf(transaction.witness.account_update_operator);
+        keys.emplace_back(transaction.pubkeyUpdate.public_key_x, transaction.pubkeyUpdate.public_key_y);
+    }
+    const ethsnarks::jubjub::Params params = pelm::makeJubjubParams();
+    size_t signing = 0;
+    for (const EdwardsPoint& key : keys) {
+        if (key.x.is_zero() && key.y.is_zero()) {
+            continue;
+        }
+        ++signing;
+        EXPECT_FALSE(key.dbl(params).dbl(params).dbl(params).x.is_zero()) << dec(key.x) << ", " << dec(key.y);
+    }
+    EXPECT_GT(signing, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, GeneratedBlock,
                          ::testing::Values(Generated{1, 3}, Generated{1, 11}, Generated{2, 7},
                                            Generated{2, 12}, Generated{8, 1}, Generated{8, 5}),
@@ -120,6 +154,16 @@ TEST(ExampleBlock, IsTheGeneratorsBlockAndProves) {
     EXPECT_EQ(board.publicDataHex(), expected.at("public_data"));
 }
 
+// Anyone could sign for an account whose key is the identity (0, 1); such a signature empties nothing. The
+// same transfer made as a conditional one, which the rollup's contract approves, proves.
+TEST(UniversalCircuit, RefusesATransferSignedForAKeyOfLowOrder) {
+    BlockCircuit& board = circuitOf(1);
+    ASSERT_TRUE(board.fill(block_circuit_test::identityKeyTransfer(false)));
+    EXPECT_TRUE(board.satisfied());
+    ASSERT_TRUE(board.fill(block_circuit_test::identityKeyTransfer(true)));
+    EXPECT_FALSE(board.satisfied());
+}
+
 // Sizes fix the keys: a change here is a change of the keys every operator holds.
 TEST(UniversalCircuit, HasTheRecordedSizes) {
     struct Size {
@@ -127,7 +171,7 @@ TEST(UniversalCircuit, HasTheRecordedSizes) {
         size_t variables;
         size_t constraints;
     };
-    for (const Size size : {Size{1, 148381, 156094}, Size{2, 236643, 247034}, Size{8, 766215, 792674}}) {
+    for (const Size size : {Size{1, 148403, 156119}, Size{2, 236687, 247084}, Size{8, 766391, 792874}}) {
         const BlockCircuit& board = circuitOf(size.slots);
         EXPECT_EQ(board.pb.num_variables(), size.variables) << size.slots;
         EXPECT_EQ(board.pb.constraint_system.constraints.size(), size.constraints) << size.slots;
@@ -153,7 +197,7 @@ TEST(UniversalCircuit, PrintsItsConstraintsPerSlot) {
     const BlockCircuit& board = circuitOf(2);
     testing::internal::CaptureStdout();
     board.circuit.printInfo();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "247034 constraints (123517/tx)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "247084 constraints (123542/tx)\n");
 }
 
 TEST(UniversalCircuit, RefusesABlockWithoutSlots) {

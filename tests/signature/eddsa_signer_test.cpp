@@ -20,6 +20,8 @@ TEST(EdDSASigner, SignsAsTheIndependentModel) {
         const EdDSASigner signer(params, ScalarT(c.key));
         EXPECT_EQ(dec(signer.public_key().x), c.publicKey.x);
         EXPECT_EQ(dec(signer.public_key().y), c.publicKey.y);
+        // k·B for k in [1, l) is never of low order: 8·A keeps a non-zero x.
+        EXPECT_FALSE(signer.public_key().dbl(params).dbl(params).dbl(params).x.is_zero());
         const pelm::Signature sig = signer.sign(F(c.message));
         EXPECT_EQ(dec(sig.Rx), c.R.x);
         EXPECT_EQ(dec(sig.Ry), c.R.y);

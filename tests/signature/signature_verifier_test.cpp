@@ -19,13 +19,15 @@ namespace {
 
 using ethsnarks::jubjub::VariablePointT;
 
-constexpr size_t kVerifierVariables = 5748;
-constexpr size_t kVerifierConstraints = 5756;
+constexpr size_t kVerifierVariables = 5770;
+constexpr size_t kVerifierConstraints = 5781;
 constexpr size_t kScalarBits = 254;
-// The constraints without the booleanity of s, which come last.
-constexpr size_t kUncheckedConstraints = kVerifierConstraints - kScalarBits;
+// The constraints of the check and its requirement, before the booleanity of s.
+constexpr size_t kUncheckedConstraints = 5498 + 4;
 // or-result × 1 = 1, the last constraint before the booleanity of s.
 constexpr size_t kOrResultConstraint = kUncheckedConstraints - 1;
+// The or-result of the requirement on the key, the last constraint.
+constexpr size_t kKeyRequirementConstraint = kVerifierConstraints - 1;
 
 // The inputs A, M and `required`, then one verifier, constrained.
 struct VerifierBoard : ConstantsBoard {
@@ -46,6 +48,7 @@ struct VerifierBoard : ConstantsBoard {
     }
 
     bool valid() const { return pb.val(verifier.valid()) == FieldT::one(); }
+    bool keyNotLowOrder() const { return pb.val(verifier.keyNotLowOrder.result()) == FieldT::one(); }
 };
 
 pelm::Signature signature(const signature_cases::Signed& c) {
@@ -71,7 +74,11 @@ TEST(SignatureVerifier, SizesAndLayout) {
     EXPECT_EQ(v.eddsa.hashRAM.result().index, first + 256 + 22 + 1136 + 264);
     EXPECT_EQ(v.eddsa.hashRAM.bits().front().index, first + 256 + 22 + 1136 + 265);
     EXPECT_EQ(v.valid().index, first + 256 + 5490 - 1);
-    EXPECT_EQ(v.requireValid.notAOrB.result().index, first + kVerifierVariables - 1);
+    EXPECT_EQ(v.requireValid.notAOrB.result().index, first + 256 + 5490 + 2 - 1);
+    // The check of the key follows: three doublings, the non-zero test, the requirement.
+    EXPECT_EQ(v.keyTimes2.xx.index, first + 256 + 5490 + 2);
+    EXPECT_EQ(v.keyNotLowOrder.result().index, first + 256 + 5490 + 2 + 18);
+    EXPECT_EQ(v.requireKeyNotLowOrder.notAOrB.result().index, first + kVerifierVariables - 1);
 }
 
 TEST(SignatureVerifier, AcceptsSignaturesOfTheModel) {
@@ -80,6 +87,7 @@ TEST(SignatureVerifier, AcceptsSignaturesOfTheModel) {
         SCOPED_TRACE(std::string("key ") + c.key);
         board.sign(point(c.publicKey), F(c.message), signature(c), true);
         EXPECT_TRUE(board.valid());
+        EXPECT_TRUE(board.keyNotLowOrder());
         EXPECT_EQ(board.failing(), std::vector<size_t>{});
     }
 }
@@ -136,13 +144,42 @@ TEST(SignatureVerifier, RejectsAnyChangeOnlyWhereTheSignatureIsRequired) {
     }
 }
 
+// Slots without a signature carry the default one, whatever key their sender has: a key in the group,
+// the empty key (0, 0) of an unused account, or the identity (0, 1).
 TEST(SignatureVerifier, TheDefaultSignatureFillsSlotsWithoutSignature) {
     pelm::Signature dummy;
     pelm::from_json(pelm::dummySignature, dummy);
+    const EdwardsPoint keys[] = {point(signature_cases::kSignatures[0].publicKey),
+                                 EdwardsPoint(FieldT::zero(), FieldT::zero()),
+                                 EdwardsPoint(FieldT::zero(), FieldT::one())};
     VerifierBoard board;
-    board.sign(point(signature_cases::kSignatures[0].publicKey), F("99"), dummy, false);
-    EXPECT_FALSE(board.valid());
-    EXPECT_EQ(board.failing(), std::vector<size_t>{});
+    for (const EdwardsPoint& key : keys) {
+        SCOPED_TRACE("key (" + dec(key.x) + ", " + dec(key.y) + ")");
+        board.sign(key, F("99"), dummy, false);
+        EXPECT_FALSE(board.valid());
+        EXPECT_EQ(board.failing(), std::vector<size_t>{});
+    }
+}
+
+// Under a key A of low order H·A is the identity for some challenges (for (0, 1) for all of them), and
+// then R = s·B makes s·B = R + H·A hold for a key no one holds. Where a signature is required such a key
+// fails its own requirement, the last constraint; elsewhere the slot holds as before.
+TEST(SignatureVerifier, ForgeriesUnderKeysOfLowOrderCountOnlyWhereNoSignatureIsRequired) {
+    VerifierBoard board;
+    for (const signature_cases::Forged& c : signature_cases::kForgeries) {
+        SCOPED_TRACE("key of order " + std::to_string(c.order) + " (" + c.publicKey.x + ", " + c.publicKey.y +
+                     ")");
+        pelm::Signature forged;
+        forged.Rx = F(c.R.x);
+        forged.Ry = F(c.R.y);
+        forged.s = F(c.s);
+        board.sign(point(c.publicKey), F(c.message), forged, true);
+        EXPECT_TRUE(board.valid());
+        EXPECT_FALSE(board.keyNotLowOrder());
+        EXPECT_EQ(board.failing(), std::vector<size_t>{kKeyRequirementConstraint});
+        board.sign(point(c.publicKey), F(c.message), forged, false);
+        EXPECT_EQ(board.failing(), std::vector<size_t>{});
+    }
 }
 
 TEST(SignatureVerifier, LowOrderROrANonBitRequiredFailsWhateverIsRequired) {

@@ -21,15 +21,18 @@
 #include "kestro/utils/string.hpp"
 #include "libsnark/gadgetlib1/witness_error.hpp"
 #include "tests/circuit_gadgets/circuit_test_support.hpp"
+#include "tests/signature/signature_cases.hpp"
 #include "tests/transaction_circuits/slot_fixture.hpp"
 #include "tests/utils/log_capture.hpp"
 #include "tools/rollup_model/block_builder.hpp"
 #include "tools/rollup_model/eddsa_signer.hpp"
+#include "tools/rollup_model/native_poseidon.hpp"
 #include "tools/rollup_model/rollup_state.hpp"
 
 namespace transaction_circuits_test {
 namespace {
 
+using ethsnarks::jubjub::EdwardsPoint;
 using pelm::TransactionType;
 using pelm::UniversalTransaction;
 using rollup_model::BlockBuilder;
@@ -164,13 +167,13 @@ NativeBlock nativeBlock(RollupState& state, const std::function<void(BlockBuilde
 // Where a slot's constraints lie, from the sizes of its parts in constraint order: the type (9), the
 // selector (36), the deposit (421), withdrawal (2003), public-key update (4637) and transfer (2863)
 // circuits, the selection (3270), the two account numbers (33 each) and their inverses (1 each), the
-// signature (5756), then the updates (balance 4575, account 8691), an account update's root check
+// signature (5781), then the updates (balance 4575, account 8691), an account update's root check
 // following its two leaf hashes (265 each) and its 16 path levels (255 each).
 constexpr size_t kSelectorSum = 9 + 35;
 constexpr size_t kTransfer = 9 + 36 + 421 + 2003 + 4637;
 constexpr size_t kRecipientOwner = kTransfer + 1297;
 constexpr size_t kFromAccountNotZero = kTransfer + 2863 + 3270 + 33 + 33;
-constexpr size_t kUpdates = kFromAccountNotZero + 2 + 5756;
+constexpr size_t kUpdates = kFromAccountNotZero + 2 + 5781;
 constexpr size_t kAccountRootCheck = 265 + 265 + 16 * 255;
 constexpr size_t kSenderAccountRoot = kUpdates + 2 * 4575 + kAccountRootCheck;
 constexpr size_t kRecipientAccountRoot = kUpdates + 3 * 4575 + 8691 + kAccountRootCheck;
@@ -286,7 +289,7 @@ std::string publishedRecord(const Board& board, const pelm::TransactionGadget& s
 TEST(TransactionGadget, SizeOfOneSlot) {
     Chain& chain = oneSlot();
     // These numbers fix the proving key: every slot of every block has them.
-    EXPECT_EQ(chain.slotVariables, 63246u);
+    EXPECT_EQ(chain.slotVariables, 63268u);
     EXPECT_EQ(chain.slotConstraints, kSlotConstraints);
     const pelm::TransactionGadget& slot = chain.slots[0];
     // The type's packed variable and bits come first, then the selector, then the state.
@@ -469,6 +472,101 @@ TEST(TransactionGadget, BrokenRulesOfTheSelectedTransaction) {
         const FieldT message = signedMessage(chain, native.block);
         c.change(native.block, message);
         EXPECT_EQ(name(chain.fill(native.block)), name(c.end)) << ::testing::PrintToString(chain.broken());
+    }
+}
+
+// R = s·B for the first s ≥ 1 whose challenge H makes H·A the identity: then s·B = R + H·A holds for the
+// key A of low order, which no one holds.
+pelm::Signature forgedSignature(const EdwardsPoint& key, const FieldT& message) {
+    const ethsnarks::jubjub::Params& params = keys().params;
+    const EdwardsPoint base(params.base_x, params.base_y);
+    for (unsigned long s = 1; s <= 256; ++s) {
+        const EdwardsPoint R = rollup_model::scalar_mul(base, ScalarT(s), params);
+        const FieldT challenge =
+            rollup_model::poseidon<rollup_model::PoseidonWidth6>({R.x, R.y, key.x, key.y, message});
+        const EdwardsPoint hA = rollup_model::scalar_mul(key, challenge.as_bigint(), params);
+        if (hA.x.is_zero() && hA.y == FieldT::one()) {
+            pelm::Signature forged;
+            forged.Rx = R.x;
+            forged.Ry = R.y;
+            forged.s = FieldT(s);
+            return forged;
+        }
+    }
+    throw std::logic_error("no challenge of 256 makes H·A the identity");
+}
+
+EdwardsPoint keyOfOrder(unsigned order) {
+    for (const signature_cases::Forged& c : signature_cases::kForgeries) {
+        if (c.order == order) {
+            return EdwardsPoint(decimal(c.publicKey.x), decimal(c.publicKey.y));
+        }
+    }
+    throw std::logic_error("no key of order " + std::to_string(order));
+}
+
+// Alice's transfer, withdrawal and public-key update under keys of low order in her leaf: the identity, the
+// point of order 2 and one of order 8. Built as conditional transactions (cond_type 3, no signature) they
+// hold; turned into ordinary ones "signed" with R = s·B, whose equation holds, each fails exactly the
+// signature's requirement on the key, the slot's last constraint before the updates. Signed by her own
+// key they hold, and conditional ones hold under the empty key (0, 0) too.
+TEST(TransactionGadget, SignaturesUnderKeysOfLowOrderDoNotCount) {
+    Chain& chain = oneSlot();
+    struct Kind {
+        const char* name;
+        std::function<void(BlockBuilder&, long cond, const EdDSASigner*)> add;
+        std::function<FieldT&(UniversalTransaction&)> condType;
+    };
+    const std::vector<Kind> kinds{
+        {"transfer",
+         [](BlockBuilder& b, long cond, const EdDSASigner* signer) {
+             pelm::Transfer t = aliceToBob();
+             t.cond_type = FieldT(cond);
+             b.transfer(t, signer);
+         },
+         [](UniversalTransaction& u) -> FieldT& { return u.transfer.cond_type; }},
+        {"withdrawal",
+         [](BlockBuilder& b, long cond, const EdDSASigner* signer) {
+             pelm::Withdrawal w = aliceWithdrawal();
+             w.cond_type = FieldT(cond);
+             b.withdraw(w, signer);
+         },
+         [](UniversalTransaction& u) -> FieldT& { return u.withdrawal.cond_type; }},
+        {"public-key update",
+         [](BlockBuilder& b, long cond, const EdDSASigner* signer) {
+             pelm::PubkeyUpdate p = aliceKeyUpdate();
+             p.cond_type = FieldT(cond);
+             b.pubkey_update(p, signer);
+         },
+         [](UniversalTransaction& u) -> FieldT& { return u.pubkeyUpdate.cond_type; }},
+    };
+    const auto withAliceKey = [](const EdwardsPoint& key) {
+        RollupState state = genesis();
+        state.update_account(kAlice, {kAliceOwner, key.x, key.y, FieldT(7)});
+        return state;
+    };
+    const size_t keyRequirement = kUpdates - 1;
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        RollupState honest = genesis();
+        EXPECT_EQ(name(chain.fill(
+                      nativeBlock(honest, [&](BlockBuilder& b) { kind.add(b, 0, &keys().alice); }).block)),
+                  name(Outcome::Satisfied));
+        for (const unsigned order : {1u, 2u, 8u}) {
+            SCOPED_TRACE("key of order " + std::to_string(order));
+            const EdwardsPoint key = keyOfOrder(order);
+            RollupState state = withAliceKey(key);
+            NativeBlock native = nativeBlock(state, [&](BlockBuilder& b) { kind.add(b, 3, nullptr); });
+            const FieldT message = signedMessage(chain, native.block);
+            kind.condType(native.block.transactions[0]) = FieldT::zero();
+            native.block.transactions[0].witness.signature_from = forgedSignature(key, message);
+            EXPECT_EQ(name(chain.fill(native.block)), name(Outcome::Unsatisfied));
+            EXPECT_EQ(chain.broken(), std::vector<size_t>{keyRequirement});
+        }
+        RollupState empty = withAliceKey(EdwardsPoint(FieldT::zero(), FieldT::zero()));
+        EXPECT_EQ(
+            name(chain.fill(nativeBlock(empty, [&](BlockBuilder& b) { kind.add(b, 3, nullptr); }).block)),
+            name(Outcome::Satisfied));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -72,7 +73,7 @@ TEST(BlockProof, IsRefusedForABlockThatDoesNotProve) {
     missing_key["tx_witness"][0].erase("tx_type");
     // A transfer out of an account whose key is the identity, with a signature anyone can make.
     const json forged = block_circuit_test::identityKeyTransfer(true);
-    for (const json* witness : {&changed_root, &forged}) {
+    for (const json* witness : std::initializer_list<const json*>{&changed_root, &forged}) {
         pelm::ProofTask refused;
         refused.witness = witness;
         pelm::TaskPool::Global().process(refused);

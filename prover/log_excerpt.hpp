@@ -10,10 +10,9 @@ namespace pelm {
 constexpr std::size_t kExcerptBytes = 200;
 
 /// A text received from outside (a node's answer body, a header, a parse error quoting it) made safe for
-/// one log line: its first kExcerptBytes bytes with every byte outside printable ASCII written as "\n",
-/// "\r", "\t" or "\x" + two hex digits and the backslash as "\\", followed by "... (" + the full length +
-/// " bytes)" when it was cut. So a sender can neither start a forged log line nor grow the log by more
-/// than about 4 * kExcerptBytes bytes per line. Pure; allocates the result.
+/// one log line: its first kExcerptBytes bytes passed through kestro::string::escape_control, followed by
+/// "... (" + the full length + " bytes)" when it was cut. So a sender can neither start a forged log line
+/// nor grow the log by more than about 4 * kExcerptBytes bytes per line. Pure; allocates the result.
 std::string log_excerpt(const std::string& text);
 
 }  // namespace pelm

@@ -407,7 +407,7 @@ TEST(ApiClientFailures, EveryFailureSaysWhy) {
          "can't get the job from pelmhub: (status 302, Location: http://elsewhere/jobs)"},
         {"an error status with a body", NodeReply{503, "down\nINFO Proof generate succeed for block: 9"}, 503,
          "status 503",
-         "can't get the job from pelmhub: down\\nINFO Proof generate succeed for block: 9 (status 503)"},
+         "can't get the job from pelmhub: down\\x0aINFO Proof generate succeed for block: 9 (status 503)"},
     };
     FakeNode node;
     ApiClient client(node.url(), limits);

@@ -181,7 +181,8 @@ TEST_F(RequireProverJob, ANodesAnswerIsLoggedAsOneShortEscapedLine) {
         std::string logged;
     } cases[] = {
         {"line breaks and a terminal escape", 500, forged,
-         "can't get the job from pelmhub: down\\r\\nINFO Proof generate succeed for block: 999\\n\\x1b[2J "
+         "can't get the job from pelmhub: down\\x0d\\x0aINFO Proof generate succeed for block: "
+         "999\\x0a\\x1b[2J "
          "(status 500)"},
         {"60 MiB", 500, large,
          "can't get the job from pelmhub: " + std::string(200, 'x') + "... (62914560 bytes) (status 500)"},
@@ -266,14 +267,16 @@ TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
     done.get();
 
     const std::vector<NodeRequest> requests = node.requests();
-    ASSERT_FALSE(requests.empty());
-    ASSERT_EQ(requests.back().path, "/publish");
+    // The node took the last publication; a heartbeat already on its way may still follow it.
+    const auto taken = std::find_if(requests.rbegin(), requests.rend(), is_publish);
+    ASSERT_NE(taken, requests.rend());
+    EXPECT_LE(taken - requests.rbegin(), 1);
     for (const NodeRequest& request : requests) {
         if (!is_publish(request)) {
             EXPECT_EQ(request.path, "/working_on");
             EXPECT_EQ(request.body, R"({"job_id":-7,"prover_name":"proverT"})");
         } else {
-            EXPECT_EQ(request.body, requests.back().body);
+            EXPECT_EQ(request.body, taken->body);
         }
     }
     // The node took the proof once, and nothing follows.
@@ -281,10 +284,10 @@ TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
         [&](const std::vector<NodeRequest>& now) { return now.size() > requests.size(); }, kMustNotHappen));
 
     // Published with the job's own block size, not the configured one.
-    const json body = json::parse(requests.back().body);
+    const json body = json::parse(taken->body);
     const json expected = {
         {"block_size", 2}, {"data", body.at("data")}, {"job_id", -7}, {"public_data", "0102"}};
-    EXPECT_EQ(requests.back().body, expected.dump());
+    EXPECT_EQ(taken->body, expected.dump());
     const std::string proof = body.at("data").get<std::string>();
     const auto pool = pelm::TaskPool::Global().get(2);
     EXPECT_TRUE(pelm::proof_verifies(pool->processed_verification_key(), proof));

@@ -61,6 +61,24 @@ TEST(StringToString, DecimalText) {
     EXPECT_EQ(kestro::string::to_string(-2147483647 - 1), "-2147483648");
 }
 
+TEST(StringEscapeControl, ControlCharactersAndBackslashesAreEscaped) {
+    const struct {
+        std::string text;
+        std::string logged;
+    } cases[] = {
+        {"block_json_str", "block_json_str"},
+        {"", ""},
+        {"a\nb", "a\\x0ab"},
+        {"\r\n>>> forged line", "\\x0d\\x0a>>> forged line"},
+        {std::string("\0\x1f\x7f\t", 4), "\\x00\\x1f\\x7f\\x09"},
+        {"\\x0a", "\\\\x0a"},
+        {"caf\xc3\xa9 | \x80\xff", "caf\xc3\xa9 | \x80\xff"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kestro::string::escape_control(c.text), c.logged);
+    }
+}
+
 TEST(StringOneLine, BreaksBecomeOneBlankOtherControlsEscaped) {
     const struct {
         std::string in;

@@ -4,6 +4,36 @@
 
 namespace kestro::string {
 
+namespace {
+
+bool is_control(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7f;
+}
+
+void append_hex_escape(std::string& out, unsigned char byte) {
+    char code[5];
+    std::snprintf(code, sizeof code, "\\x%02x", byte);
+    out += code;
+}
+
+}  // namespace
+
+std::string escape_control(const std::string& text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            escaped += "\\\\";
+        } else if (is_control(byte)) {
+            append_hex_escape(escaped, byte);
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 std::string one_line(const std::string& text) {
     std::string line;
     line.reserve(text.size());
@@ -23,10 +53,8 @@ std::string one_line(const std::string& text) {
         }
         run.clear();
         run_breaks = false;
-        if (byte < 0x20 || byte == 0x7f) {
-            char code[5];
-            std::snprintf(code, sizeof code, "\\x%02x", byte);
-            line += code;
+        if (is_control(byte)) {
+            append_hex_escape(line, byte);
         } else {
             line += c;
         }

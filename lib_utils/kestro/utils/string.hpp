@@ -89,6 +89,11 @@ inline std::string to_hex(const std::vector<std::uint8_t>& bytes) {
     return hex;
 }
 
+// `text` fit for one log line: each control character (bytes 0x00 to 0x1f and 0x7f) becomes "\x" and
+// two lower-case hex digits, and a backslash becomes two, so an outsider's text can neither break the
+// line nor pass for an escape. Other bytes, UTF-8 included, are kept.
+std::string escape_control(const std::string& text);
+
 // `text` fit to stand as one line of a message: a run of white space that holds a line break, a tab or
 // another white-space control character becomes one blank (runs of blanks alone are kept), any other
 // control character (0x00 to 0x1f, 0x7f) becomes "\x" and two lower-case hex digits, and white space at

@@ -171,7 +171,7 @@ TEST(ApiClientGetJobs, AnswerTable) {
          "no such\r\n job \xff",
          false,
          {},
-         "can't get the job from pelmhub: no such\\r\\n job \\xff (status 404)",
+         "can't get the job from pelmhub: no such\\x0d\\x0a job \xff (status 404)",
          {}},
         {"500 without body", 500, "", false, {}, "can't get the job from pelmhub: (status 500)", {}},
     };

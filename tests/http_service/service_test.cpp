@@ -96,10 +96,16 @@ TEST_F(ServiceTest, ProveWithoutTheParameterAnswersThatItIsMissing) {
         kMissed);
 }
 
-TEST_F(ServiceTest, AWitnessByQueryAndByFormGetsTheSameProof) {
-    httplib::Client c = client();
+// The log is captured from before the service starts: its settings are not to change while it logs.
+class LoggedServiceTest : public ServiceTest {
+  protected:
+    LoggedServiceTest() { log.plain(); }
+
     kestro_test::LogCapture log;
-    log.plain();
+};
+
+TEST_F(LoggedServiceTest, AWitnessByQueryAndByFormGetsTheSameProof) {
+    httplib::Client c = client();
     const std::string by_query = text_of(c.Get("/prove", witness_param(kWitness), httplib::Headers()));
     const std::string by_form = text_of(c.Post("/prove", witness_param(kWitness)));
     EXPECT_EQ(by_query, by_form);

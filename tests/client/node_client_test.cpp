@@ -364,7 +364,16 @@ TEST_F(RunProverJob, AFailingHeartbeatIsLoggedOncePerJob) {
         ProverJob job = job_of(id, tagged_witness(id, {300, 1}));
         auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, 0); });
         ASSERT_TRUE(gates.gate().wait_entered(id - 20, kEngineMayTake));
-        ASSERT_TRUE(node.wait_for("/working_on", 3 * static_cast<size_t>(id - 20), kMustHappen));
+        // Heartbeats go one after another: once the node has the job's third, the client has taken in
+        // the failures of the first two.
+        const std::string body = R"({"job_id":)" + std::to_string(id) + R"(,"prover_name":"proverT"})";
+        ASSERT_TRUE(node.wait_until(
+            [&](const std::vector<NodeRequest>& now) {
+                return std::count_if(now.begin(), now.end(), [&](const NodeRequest& r) {
+                           return r.path == "/working_on" && r.body == body;
+                       }) >= 3;
+            },
+            kMustHappen));
         gates.gate().release(1);
         ASSERT_EQ(done.wait_for(kMustHappen), std::future_status::ready);
         done.get();

@@ -19,6 +19,12 @@ inline void cuda_check(cudaError_t status, const char* action, const char* file,
     std::exit(1);
 }
 
+// Blocks of per_block threads for count work items, 0 for none. The sum is taken in 64 bits: in int it
+// wraps for counts near 2^31, and the launch would be skipped or cover too few items.
+inline int blocks_for(long long count, long long per_block) {
+    return int((count + per_block - 1) / per_block);
+}
+
 // Where a kernel is launched, for the report of a failed launch: the launch as the source writes it, and its
 // file and line.
 struct LaunchSite {

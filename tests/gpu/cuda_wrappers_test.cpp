@@ -101,6 +101,28 @@ TEST(CheckedWrapper, SuccessDoesNothing) {
     EXPECT_EQ(gpu::copy_cpu_to_gpu(nullptr, nullptr, 0, 0), cudaSuccess);
 }
 
+// Block counts for item counts up to the largest a record holds: an int sum wraps near 2^31 and would launch
+// nothing.
+TEST(BlocksFor, CoversEveryItemUpToTheLargestCount) {
+    struct Case {
+        long long count;
+        long long per_block;
+        int blocks;
+    };
+    const Case cases[] = {
+        {0, 512, 0},
+        {1, 512, 1},
+        {512, 512, 1},
+        {513, 512, 2},
+        {2147483646, 512, 4194304},
+        {2147483647, 64, 33554432},
+        {2147483647, 1, 2147483647},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gpu::blocks_for(c.count, c.per_block), c.blocks) << c.count << " / " << c.per_block;
+    }
+}
+
 TEST(UncheckedWrapper, StreamsAndResetReturnTheirStatus) {
     CudaStream stream = nullptr;
     ASSERT_EQ(gpu::create_stream(&stream), cudaSuccess);

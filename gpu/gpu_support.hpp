@@ -9,7 +9,8 @@ namespace gpu {
 
 // Does nothing for cudaSuccess. Otherwise prints "CUDA error occurred: <runtime text>" and
 // "While running <action>   (file <file>, line <line>)" on standard output and ends the process with exit
-// status 1: a failing runtime call leaves the device work of a proof in an unknown state.
+// status 1: a failing runtime call leaves the device work of a proof in an unknown state. (Refused memory is
+// the one failure that does not come here: the allocation wrappers throw gpu::gpu_alloc_error.)
 inline void cuda_check(cudaError_t status, const char* action, const char* file, int line) {
     if (status == cudaSuccess) {
         return;

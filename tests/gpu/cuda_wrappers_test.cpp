@@ -80,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { gpu::copy_gpu_to_gpu(device_block(), device_block(), 8, 0); },
                        "cudaMemcpyAsync\\(dst, src, size, cudaMemcpyDeviceToDevice, stream\\)", 40},
         CheckedWrapper{"sync_device", cuda_host::Call::DeviceSynchronize, [] { gpu::sync_device(); },
-                       "cudaDeviceSynchronize\\(\\)", 59}),
+                       "cudaDeviceSynchronize\\(\\)", 59},
+        CheckedWrapper{"create_stream", cuda_host::Call::StreamCreate,
+                       [] {
+                           CudaStream stream;
+                           gpu::create_stream_checked(&stream);
+                       },
+                       "cudaStreamCreate\\(stream\\)", 69}),
     [](const ::testing::TestParamInfo<CheckedWrapper>& info) { return std::string(info.param.name); });
 
 TEST(CheckedWrapper, RuntimeStatusTextIsReported) {

@@ -31,38 +31,30 @@ void check_allocation(cudaError_t status, Describe what, const char* action, int
     cuda_check(status, action, __FILE__, line);
 }
 
-// An allocation of size bytes into *ptr by `allocate`, which is left null when the memory is refused.
-void allocate_checked(cudaError_t (*allocate)(void**, size_t), void** ptr, size_t size, bool pinned,
-                      const char* action, int line) {
-    const cudaError_t status = allocate(ptr, size);
-    if (status != cudaSuccess) {
-        *ptr = nullptr;
-    }
-    check_allocation(
-        status,
-        [&] {
-            return "allocate " + std::to_string(size) + " bytes of " +
-                   (pinned ? std::string("pinned host memory") : "device memory " + on_current_device());
-        },
-        action, line);
-}
-
-cudaError_t device_malloc(void** ptr, size_t size) {
-    return cudaMalloc(ptr, size);
-}
-
-cudaError_t pinned_malloc(void** ptr, size_t size) {
-    return cudaMallocHost(ptr, size);
+std::string allocation_of(size_t size, const std::string& memory) {
+    return "allocate " + std::to_string(size) + " bytes of " + memory;
 }
 
 }  // namespace
 
+// A refused allocation leaves *ptr null, whatever the runtime left there.
 void gpu_malloc(void** ptr, size_t size) {
-    allocate_checked(device_malloc, ptr, size, false, "cudaMalloc(ptr, size)", 10);
+    const cudaError_t status = cudaMalloc(ptr, size);
+    if (status != cudaSuccess) {
+        *ptr = nullptr;
+    }
+    check_allocation(
+        status, [&] { return allocation_of(size, "device memory " + on_current_device()); },
+        "cudaMalloc(ptr, size)", 10);
 }
 
 void gpu_malloc_host(void** ptr, size_t size) {
-    allocate_checked(pinned_malloc, ptr, size, true, "cudaMallocHost(ptr, size)", 15);
+    const cudaError_t status = cudaMallocHost(ptr, size);
+    if (status != cudaSuccess) {
+        *ptr = nullptr;
+    }
+    check_allocation(
+        status, [&] { return allocation_of(size, "pinned host memory"); }, "cudaMallocHost(ptr, size)", 15);
 }
 
 cudaError_t gpu_set_zero(void* ptr, size_t size, CudaStream stream) {

@@ -29,22 +29,29 @@ Fp_model::Fp_model(int count) {
     init(count);
 }
 
+// The count is set only once the storage exists, so a refused allocation leaves the record as it was.
 void Fp_model::init(int count) {
+    void* storage = nullptr;
+    gpu_malloc(&storage, bytes_of(count));
+    mont_repr_data = static_cast<cgbn_mem_t<256>*>(storage);
     _count = count;
-    gpu_malloc(reinterpret_cast<void**>(&mont_repr_data), bytes_of(count));
 }
 
 void Fp_model::init_host(int count) {
-    _count = count;
     mont_repr_data = host_alloc(count);
+    _count = count;
 }
 
+// The record is empty between the free and the allocation, so a refused allocation leaves an empty record
+// behind, never one that names freed storage.
 void Fp_model::resize(int count) {
     if (_count >= count) {
         return;
     }
     if (_count > 0) {
         gpu_free(mont_repr_data);
+        mont_repr_data = nullptr;
+        _count = 0;
     }
     init(count);
 }
@@ -55,6 +62,8 @@ void Fp_model::resize_host(int count) {
     }
     if (_count > 0) {
         std::free(mont_repr_data);
+        mont_repr_data = nullptr;
+        _count = 0;
     }
     init_host(count);
 }

@@ -7,7 +7,9 @@
 // implicitly, and the owner releases the storage exactly once. Every copy and clear moves exactly _count
 // elements of the record it is called on; the other side must hold at least that many. Copies and clears are
 // asynchronous on the stream; the device operations end the process on a runtime failure (gpu::cuda_check),
-// so the statuses they return are always cudaSuccess.
+// so the statuses they return are always cudaSuccess. Only memory is allowed to run out: an allocation the
+// runtime refuses throws gpu::gpu_alloc_error (std::bad_alloc for ordinary host memory), and the record is
+// left without storage, so its owner can still release it and a later resize allocates again.
 
 #include <array>
 
@@ -30,12 +32,15 @@ struct Fp_model {
     // Allocates count elements of device memory (init).
     explicit Fp_model(int count);
 
-    // Device storage of count elements.
+    // Device storage of count elements; gpu::gpu_alloc_error, with the record unchanged, when the device
+    // refuses.
     void init(int count);
-    // Ordinary host storage of count elements; std::bad_alloc when the heap refuses.
+    // Ordinary host storage of count elements; std::bad_alloc, with the record unchanged, when the heap
+    // refuses.
     void init_host(int count);
     // Grows the device storage to count elements when it holds fewer; contents are not kept. At or below
-    // _count nothing changes, _count included.
+    // _count nothing changes, _count included. The old storage is freed first: when the new allocation is
+    // refused the record is left empty (null storage, _count 0).
     void resize(int count);
     // The same for host storage.
     void resize_host(int count);

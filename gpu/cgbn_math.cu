@@ -1,5 +1,8 @@
 #include "gpu/cgbn_math.hpp"
 
+#include <string>
+
+#include "gpu/gpu_alloc_error.hpp"
 #include "gpu/gpu_support.hpp"
 
 // The line numbers passed to cuda_check are fixed, not __LINE__: operators match the reports by them, and
@@ -7,12 +10,51 @@
 
 namespace gpu {
 
+namespace {
+
+std::string on_current_device() {
+    int device = 0;
+    cudaGetDevice(&device);
+    return "on device " + std::to_string(device);
+}
+
+// Memory that the runtime refuses fails the calling proof with gpu_alloc_error, whose message is
+// "cannot <what()>: <runtime text>"; any other failing status ends the process through cuda_check.
+template <class Describe>
+void check_allocation(cudaError_t status, Describe what, const char* action, int line) {
+    if (status == cudaErrorMemoryAllocation) {
+        std::string message = "cannot " + what() + ": " + cudaGetErrorString(status);
+        // The exception reports the failure; later checks on this thread must not find it again.
+        cudaGetLastError();
+        throw gpu_alloc_error(message);
+    }
+    cuda_check(status, action, __FILE__, line);
+}
+
+std::string allocation_of(size_t size, const std::string& memory) {
+    return "allocate " + std::to_string(size) + " bytes of " + memory;
+}
+
+}  // namespace
+
+// A refused allocation leaves *ptr null, whatever the runtime left there.
 void gpu_malloc(void** ptr, size_t size) {
-    cuda_check(cudaMalloc(ptr, size), "cudaMalloc(ptr, size)", __FILE__, 10);
+    const cudaError_t status = cudaMalloc(ptr, size);
+    if (status != cudaSuccess) {
+        *ptr = nullptr;
+    }
+    check_allocation(
+        status, [&] { return allocation_of(size, "device memory " + on_current_device()); },
+        "cudaMalloc(ptr, size)", 10);
 }
 
 void gpu_malloc_host(void** ptr, size_t size) {
-    cuda_check(cudaMallocHost(ptr, size), "cudaMallocHost(ptr, size)", __FILE__, 15);
+    const cudaError_t status = cudaMallocHost(ptr, size);
+    if (status != cudaSuccess) {
+        *ptr = nullptr;
+    }
+    check_allocation(
+        status, [&] { return allocation_of(size, "pinned host memory"); }, "cudaMallocHost(ptr, size)", 15);
 }
 
 cudaError_t gpu_set_zero(void* ptr, size_t size, CudaStream stream) {
@@ -61,6 +103,15 @@ cudaError_t create_stream(CudaStream* stream) {
     return cudaStreamCreate(stream);
 }
 
+void create_stream_checked(CudaStream* stream) {
+    const cudaError_t status = cudaStreamCreate(stream);
+    if (status != cudaSuccess) {
+        *stream = nullptr;
+    }
+    check_allocation(
+        status, [] { return "create a stream " + on_current_device(); }, "cudaStreamCreate(stream)", 69);
+}
+
 cudaError_t release_stream(CudaStream& stream) {
     return cudaStreamDestroy(stream);
 }
@@ -73,12 +124,16 @@ cudaError_t gpu_reset() {
     return cudaDeviceReset();
 }
 
+// The record is empty between the free and the allocation, so a refused allocation leaves an empty record
+// behind, never one that names freed storage.
 void gpu_meta::resize(size_t new_size) {
     if (size >= new_size) {
         return;
     }
     if (size != 0) {
         gpu_free(ptr);
+        ptr = nullptr;
+        size = 0;
     }
     gpu_malloc(&ptr, new_size);
     size = new_size;
@@ -104,6 +159,7 @@ void gpu_buffer::resize_host(int new_n) {
     grow(new_n, gpu_free_host, gpu_malloc_host);
 }
 
+// As gpu_meta::resize: empty between the free and the allocation.
 void gpu_buffer::grow(int new_n, void (*free_storage)(void*), void (*allocate)(void**, size_t)) {
     if (total_n != 0 && total_n >= new_n) {
         n = new_n;
@@ -112,8 +168,10 @@ void gpu_buffer::grow(int new_n, void (*free_storage)(void*), void (*allocate)(v
     if (total_n != 0) {
         free_storage(ptr);
     }
-    total_n = n = new_n;
+    ptr = nullptr;
+    total_n = n = 0;
     allocate(reinterpret_cast<void**>(&ptr), bytes_of(new_n));
+    total_n = n = new_n;
 }
 
 // Frees whenever storage exists, also after a resize to zero numbers in use, so that no proof leaks device

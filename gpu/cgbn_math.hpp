@@ -1,8 +1,10 @@
 #pragma once
 
 // Checked wrappers over the CUDA runtime and the growable raw buffers. A checked wrapper ends the process
-// through gpu::cuda_check on any failure, so the statuses they return are always cudaSuccess. Copies and
-// fills are asynchronous on the given stream: wait with gpu::sync before reading host memory they fill.
+// through gpu::cuda_check on any failure but one: memory the runtime refuses (cudaErrorMemoryAllocation) to
+// an allocation or a stream creation throws gpu::gpu_alloc_error, failing only the proof that asked, and
+// leaves the thread's last error clear. The statuses they return are therefore always cudaSuccess. Copies
+// and fills are asynchronous on the given stream: wait with gpu::sync before reading host memory they fill.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +14,12 @@
 
 namespace gpu {
 
-// Device memory of size bytes into *ptr (nullptr for 0 bytes). Checked.
+// Device memory of size bytes into *ptr (nullptr for 0 bytes). Checked; refused memory throws
+// gpu::gpu_alloc_error ("cannot allocate <size> bytes of device memory on device <d>: out of memory") with
+// *ptr null.
 void gpu_malloc(void** ptr, size_t size);
-// Pinned host memory of size bytes into *ptr. Checked.
+// Pinned host memory of size bytes into *ptr. Checked; refused memory throws gpu::gpu_alloc_error
+// ("cannot allocate <size> bytes of pinned host memory: out of memory") with *ptr null.
 void gpu_malloc_host(void** ptr, size_t size);
 // Fills size bytes of device memory with zero. Checked.
 cudaError_t gpu_set_zero(void* ptr, size_t size, CudaStream stream);
@@ -32,6 +37,10 @@ cudaError_t sync_device();
 // use it, so that work that failed on the device is never read as a result.
 void sync_checked(CudaStream stream);
 
+// A new stream on the current device into *stream. Checked; a device without the memory for it throws
+// gpu::gpu_alloc_error ("cannot create a stream on device <d>: out of memory") with *stream null.
+void create_stream_checked(CudaStream* stream);
+
 // Unchecked: the caller decides what a failure means.
 cudaError_t create_stream(CudaStream* stream);
 // Leaves the handle as it was; it must not be used again.
@@ -45,7 +54,8 @@ struct gpu_meta {
     void* ptr = nullptr;
     size_t size = 0;  // bytes allocated
 
-    // Allocates size bytes unless at least that many are held; contents are not kept.
+    // Allocates size bytes unless at least that many are held; contents are not kept. The old storage is
+    // freed first; when the new allocation is refused (gpu::gpu_alloc_error) the record is left empty.
     void resize(size_t size);
     // Frees the storage if any; the record must not be used afterwards.
     void release();
@@ -59,7 +69,8 @@ struct gpu_buffer {
     cgbn_mem_t<256>* ptr = nullptr;
 
     // Uses new_n numbers. Within the capacity the storage and contents stay; beyond it the old storage is
-    // freed and new storage of exactly new_n numbers allocated, dropping the contents.
+    // freed and new storage of exactly new_n numbers allocated, dropping the contents. When the allocation
+    // is refused (gpu::gpu_alloc_error) the buffer is left empty (no storage, both counts 0).
     void resize(int new_n);
     // The same with pinned host memory.
     void resize_host(int new_n);

@@ -25,7 +25,7 @@ __global__ void kernel_bucket_counter(const char* density, const cgbn_mem_t<256>
 
 void bucket_counter(bool with_density, const char* density, const cgbn_mem_t<256>* bn_exponents, int c, int k,
                     int data_length, int, int* bucket_counters, CudaStream stream) {
-    const int blocks = (data_length + kCounterThreads - 1) / kCounterThreads;
+    const int blocks = blocks_for(data_length, kCounterThreads);
     if (blocks <= 0) {
         return;
     }

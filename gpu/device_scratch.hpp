@@ -1,7 +1,8 @@
 #pragma once
 
 // Temporary device memory of the host build's toolkit operations, and their error reporting, shaped after
-// the toolkit's: allocation failures throw std::bad_alloc, other runtime failures std::runtime_error.
+// the toolkit's: allocation failures throw std::bad_alloc (gpu::gpu_alloc_error where the memory of the
+// scratch is refused), other runtime failures std::runtime_error.
 
 #if !defined(__CUDACC__)
 
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "gpu/cuda_portable.hpp"
+#include "gpu/gpu_alloc_error.hpp"
 
 namespace gpu {
 
@@ -33,12 +35,24 @@ void require_device_array(const T* ptr, int count, const char* operation) {
 }
 
 // count elements of T in device memory for work queued on `stream`, freed in the stream's order when it
-// goes out of scope: freeing waits neither for the stream nor for the other streams.
+// goes out of scope: freeing waits neither for the stream nor for the other streams. Refused memory throws
+// gpu::gpu_alloc_error "<operation>: cannot allocate <bytes> bytes of device memory on device <d>: out of
+// memory" and leaves the thread's last error clear.
 template <class T>
 class DeviceScratch {
   public:
     DeviceScratch(std::size_t count, CudaStream stream, const char* operation) : stream_(stream) {
-        throw_on_cuda_error(cudaMalloc(reinterpret_cast<void**>(&ptr_), count * sizeof(T)), operation);
+        const std::size_t bytes = count * sizeof(T);
+        const cudaError_t status = cudaMalloc(reinterpret_cast<void**>(&ptr_), bytes);
+        if (status == cudaErrorMemoryAllocation) {
+            cudaGetLastError();
+            int device = 0;
+            cudaGetDevice(&device);
+            throw gpu_alloc_error(std::string(operation) + ": cannot allocate " + std::to_string(bytes) +
+                                  " bytes of device memory on device " + std::to_string(device) + ": " +
+                                  cudaGetErrorString(status));
+        }
+        throw_on_cuda_error(status, operation);
     }
     ~DeviceScratch() { cudaFreeAsync(ptr_, stream_); }
     DeviceScratch(const DeviceScratch&) = delete;

@@ -9,7 +9,8 @@ namespace gpu {
 
 // Does nothing for cudaSuccess. Otherwise prints "CUDA error occurred: <runtime text>" and
 // "While running <action>   (file <file>, line <line>)" on standard output and ends the process with exit
-// status 1: a failing runtime call leaves the device work of a proof in an unknown state.
+// status 1: a failing runtime call leaves the device work of a proof in an unknown state. (Refused memory is
+// the one failure that does not come here: the allocation wrappers throw gpu::gpu_alloc_error.)
 inline void cuda_check(cudaError_t status, const char* action, const char* file, int line) {
     if (status == cudaSuccess) {
         return;
@@ -17,6 +18,12 @@ inline void cuda_check(cudaError_t status, const char* action, const char* file,
     std::printf("CUDA error occurred: %s\n", cudaGetErrorString(status));
     std::printf("While running %s   (file %s, line %d)\n", action, file, line);
     std::exit(1);
+}
+
+// Blocks of per_block threads for count work items, 0 for none. The sum is taken in 64 bits: in int it
+// wraps for counts near 2^31, and the launch would be skipped or cover too few items.
+inline int blocks_for(long long count, long long per_block) {
+    return int((count + per_block - 1) / per_block);
 }
 
 // Where a kernel is launched, for the report of a failed launch: the launch as the source writes it, and its

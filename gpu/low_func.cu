@@ -22,10 +22,6 @@ constexpr int kBucketThreads = 256;   // one thread per bucket
 constexpr int kInstanceThreads = 64;  // one thread per addition
 constexpr int kLimbsPerPoint = 4;
 
-int blocks_for(long long count, long long per_block) {
-    return int((count + per_block - 1) / per_block);
-}
-
 // ---- device bodies shared by the G1 and G2 kernels ----
 
 // A scalar equal to zero is skipped; one sets its flag; any other gets its density byte and exponent.

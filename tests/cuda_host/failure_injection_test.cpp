@@ -3,11 +3,12 @@
 #include "cuda_host/failure_injection.hpp"
 #include "cuda_host/launch.hpp"
 #include "cuda_host/runtime.hpp"
+#include "tests/cuda_host/fresh_runtime.hpp"
 #include "tests/cuda_host/pinned.hpp"
 
 namespace {
 
-class FailureInjection : public ::testing::Test {
+class FailureInjection : public FreshRuntime<> {
   protected:
     void TearDown() override { cuda_host::clear_injected_failures(); }
 };

@@ -10,6 +10,7 @@
 #include "cuda_host/launch.hpp"
 #include "cuda_host/runtime.hpp"
 #include "cuda_host/stream_order.hpp"
+#include "tests/cuda_host/fresh_runtime.hpp"
 #include "tests/cuda_host/pinned.hpp"
 
 namespace {
@@ -32,7 +33,7 @@ struct Geometry {
     dim3 block;
 };
 
-class LaunchGeometry : public ::testing::TestWithParam<Geometry> {};
+class LaunchGeometry : public FreshRuntime<::testing::TestWithParam<Geometry>> {};
 
 TEST_P(LaunchGeometry, EveryBlockAndThreadRunsOnceWithItsOwnIndices) {
     const Geometry g = GetParam();
@@ -63,7 +64,9 @@ void count_into(unsigned long long* total, int* signed_total) {
     atomicAdd(signed_total, -1);
 }
 
-TEST(Launch, AtomicsFromParallelBlocksLoseNoUpdate) {
+class Launch : public FreshRuntime<> {};
+
+TEST_F(Launch, AtomicsFromParallelBlocksLoseNoUpdate) {
     Pinned<unsigned long long> total(1, 0);
     Pinned<int> signed_total(1, 0);
     cuda_host::launch(dim3(2000), dim3(128), nullptr, count_into)(total.get(), signed_total.get());
@@ -78,7 +81,7 @@ void mark(int* hits) {
 
 // Geometries a device refuses: an empty grid or block, a block of more than 1024 threads or deeper than 64,
 // a grid past 2^31 - 1 blocks in x or 65535 in y and z.
-TEST(Launch, BadConfigurationOrStreamRunsNothingAndSetsTheLastError) {
+TEST_F(Launch, BadConfigurationOrStreamRunsNothingAndSetsTheLastError) {
     Pinned<int> hits(1, 0);
     const Geometry refused[] = {
         {dim3(0), dim3(64)},          {dim3(4, 0), dim3(64)},       {dim3(1, 1, 0), dim3(1)},
@@ -119,14 +122,15 @@ void add_into_record(Record r, const int* from) {
 }
 
 // A GPU faults on a kernel argument outside its memory; the host runtime refuses such a launch outright.
-TEST(Launch, PointerArgumentsOutsideDeviceOrPinnedMemoryAreRefused) {
+TEST_F(Launch, PointerArgumentsOutsideDeviceOrPinnedMemoryAreRefused) {
     int* device = nullptr;
     int* freed = nullptr;
     ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&device), 2 * sizeof(int)), cudaSuccess);
     ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&freed), sizeof(int)), cudaSuccess);
+    // Pinned memory taken after the free could reuse the freed block's address.
+    Pinned<int> one(1, 1);
     ASSERT_EQ(cudaFree(freed), cudaSuccess);
     ASSERT_EQ(cudaMemsetAsync(device, 0, 2 * sizeof(int), nullptr), cudaSuccess);
-    Pinned<int> one(1, 1);
     int pageable = 1;
     struct Case {
         const char* what;
@@ -159,7 +163,7 @@ void consume_argument(int budget, int* seen) {
     atomicAdd(seen, budget);
 }
 
-TEST(Launch, EveryThreadReceivesItsOwnCopyOfTheArguments) {
+TEST_F(Launch, EveryThreadReceivesItsOwnCopyOfTheArguments) {
     Pinned<int> seen(1, 0);
     cuda_host::launch(dim3(3), dim3(4), nullptr, consume_argument)(10, seen.get());
     cudaDeviceSynchronize();
@@ -170,7 +174,7 @@ void say_hello(int value) {
     std::printf("block %u thread %u value %d\n", blockIdx.x, threadIdx.x, value);
 }
 
-TEST(Launch, KernelsPrintToStandardOutput) {
+TEST_F(Launch, KernelsPrintToStandardOutput) {
     ::testing::internal::CaptureStdout();
     cuda_host::launch(dim3(1), dim3(1), nullptr, say_hello)(42);
     cudaDeviceSynchronize();
@@ -184,7 +188,7 @@ void write_value(int* out, int value) {
 
 // In the issue order, work queued on streams runs only when the host synchronises or copies through
 // pageable memory, in issue order: a host read of pinned memory before synchronising sees the old contents.
-TEST(Launch, DeviceWorkRunsAtSynchronisationInIssueOrder) {
+TEST_F(Launch, DeviceWorkRunsAtSynchronisationInIssueOrder) {
     cuda_host::set_stream_order(cuda_host::StreamOrder::Issue);
     int* device = nullptr;
     int* pinned = nullptr;
@@ -223,7 +227,9 @@ void needs_barrier(int*) {
     __syncthreads();
 }
 
-TEST(LaunchDeathTest, BlockBarrierAbortsWithAClearMessage) {
+class LaunchDeathTest : public FreshRuntime<> {};
+
+TEST_F(LaunchDeathTest, BlockBarrierAbortsWithAClearMessage) {
     EXPECT_DEATH(
         {
             cuda_host::launch(dim3(1), dim3(2), nullptr, needs_barrier)(nullptr);

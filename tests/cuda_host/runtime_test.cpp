@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "cuda_host/runtime.hpp"
+#include "tests/cuda_host/fresh_runtime.hpp"
 
 namespace {
 
-TEST(Memory, CopiesInEveryDirectionAndFillsOnStreams) {
+class Memory : public FreshRuntime<> {};
+
+TEST_F(Memory, CopiesInEveryDirectionAndFillsOnStreams) {
     cudaStream_t stream;
     ASSERT_EQ(cudaStreamCreate(&stream), cudaSuccess);
     std::vector<std::uint8_t> source(1000), back(1000, 0xee);
@@ -44,7 +47,7 @@ TEST(Memory, CopiesInEveryDirectionAndFillsOnStreams) {
     EXPECT_EQ(cudaGetLastError(), cudaSuccess);
 }
 
-TEST(Memory, ZeroSizesSucceedWithoutStorage) {
+TEST_F(Memory, ZeroSizesSucceedWithoutStorage) {
     void* p = reinterpret_cast<void*>(1);
     EXPECT_EQ(cudaMalloc(&p, 0), cudaSuccess);
     EXPECT_EQ(p, nullptr);
@@ -54,7 +57,7 @@ TEST(Memory, ZeroSizesSucceedWithoutStorage) {
     EXPECT_EQ(cudaFreeHost(nullptr), cudaSuccess);
 }
 
-TEST(Memory, AccessOutsideADeviceAllocationFailsAndIsTheLastError) {
+TEST_F(Memory, AccessOutsideADeviceAllocationFailsAndIsTheLastError) {
     void* d = nullptr;
     ASSERT_EQ(cudaMalloc(&d, 64), cudaSuccess);
     std::vector<std::uint8_t> host(128);
@@ -88,7 +91,9 @@ TEST(Memory, AccessOutsideADeviceAllocationFailsAndIsTheLastError) {
     EXPECT_EQ(cudaFree(d), cudaErrorInvalidValue);
 }
 
-TEST(Streams, DestroyedOrUnknownHandlesAreRefused) {
+class Streams : public FreshRuntime<> {};
+
+TEST_F(Streams, DestroyedOrUnknownHandlesAreRefused) {
     cudaStream_t stream;
     ASSERT_EQ(cudaStreamCreate(&stream), cudaSuccess);
     EXPECT_EQ(cudaStreamSynchronize(stream), cudaSuccess);
@@ -99,9 +104,13 @@ TEST(Streams, DestroyedOrUnknownHandlesAreRefused) {
     EXPECT_EQ(cudaStreamSynchronize(nullptr), cudaSuccess);
 }
 
-class DeviceCount : public ::testing::Test {
+// Leaves the variable unset and the calling thread on device 0, as the other tests expect.
+class DeviceCount : public FreshRuntime<> {
   protected:
-    void TearDown() override { unsetenv("PELM_HOST_DEVICES"); }
+    void TearDown() override {
+        unsetenv("PELM_HOST_DEVICES");
+        cudaSetDevice(0);
+    }
 };
 
 TEST_F(DeviceCount, ComesFromTheEnvironmentWithOneAsDefault) {
@@ -144,7 +153,7 @@ TEST_F(DeviceCount, SetDeviceValidatesTheIndexAndIsPerThread) {
     EXPECT_EQ(cudaSetDevice(0), cudaErrorNoDevice);
 }
 
-class Capability : public ::testing::Test {
+class Capability : public FreshRuntime<> {
   protected:
     void TearDown() override { unsetenv("PELM_HOST_COMPUTE_CAPABILITY"); }
 };
@@ -182,7 +191,9 @@ TEST_F(Capability, ComesFromTheEnvironmentWithEightZeroAsDefault) {
     cudaGetLastError();
 }
 
-TEST(Device, ReportsVersionsCapabilityAndFlags) {
+class Device : public FreshRuntime<> {};
+
+TEST_F(Device, ReportsVersionsCapabilityAndFlags) {
     int driver = 0, runtime = 0, major = 0, minor = -1, threads = 0;
     EXPECT_EQ(cudaDriverGetVersion(&driver), cudaSuccess);
     EXPECT_EQ(cudaRuntimeGetVersion(&runtime), cudaSuccess);
@@ -202,7 +213,7 @@ TEST(Device, ReportsVersionsCapabilityAndFlags) {
     EXPECT_EQ(cudaSetDeviceFlags(0x100), cudaErrorInvalidValue);
 }
 
-TEST(Device, ResetReleasesTheDevicesAllocationsAndStreams) {
+TEST_F(Device, ResetReleasesTheDevicesAllocationsAndStreams) {
     void* d = nullptr;
     cudaStream_t stream;
     ASSERT_EQ(cudaMalloc(&d, 32), cudaSuccess);
@@ -214,7 +225,9 @@ TEST(Device, ResetReleasesTheDevicesAllocationsAndStreams) {
     EXPECT_EQ(cudaStreamSynchronize(stream), cudaErrorInvalidResourceHandle);
 }
 
-TEST(Errors, StringsAreTheRuntimeTexts) {
+class Errors : public FreshRuntime<> {};
+
+TEST_F(Errors, StringsAreTheRuntimeTexts) {
     EXPECT_STREQ(cudaGetErrorString(cudaSuccess), "no error");
     EXPECT_STREQ(cudaGetErrorString(cudaErrorMemoryAllocation), "out of memory");
     EXPECT_STREQ(cudaGetErrorString(cudaErrorInvalidValue), "invalid argument");

@@ -13,6 +13,7 @@
 #include "cuda_host/launch.hpp"
 #include "cuda_host/runtime.hpp"
 #include "cuda_host/stream_order.hpp"
+#include "tests/cuda_host/fresh_runtime.hpp"
 #include "tests/cuda_host/pinned.hpp"
 
 namespace {
@@ -30,9 +31,10 @@ void append(int* log, int* next, int value) {
 }
 
 // Each test sets the order it needs and leaves the default behind.
-class StreamOrder : public ::testing::Test {
+class StreamOrder : public FreshRuntime<> {
   protected:
     void SetUp() override {
+        FreshRuntime::SetUp();
         ASSERT_EQ(cudaStreamCreate(&a_), cudaSuccess);
         ASSERT_EQ(cudaStreamCreate(&b_), cudaSuccess);
         ASSERT_EQ(cudaMalloc(reinterpret_cast<void**>(&x_), kRounds * sizeof(int)), cudaSuccess);

@@ -80,7 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { gpu::copy_gpu_to_gpu(device_block(), device_block(), 8, 0); },
                        "cudaMemcpyAsync\\(dst, src, size, cudaMemcpyDeviceToDevice, stream\\)", 40},
         CheckedWrapper{"sync_device", cuda_host::Call::DeviceSynchronize, [] { gpu::sync_device(); },
-                       "cudaDeviceSynchronize\\(\\)", 59}),
+                       "cudaDeviceSynchronize\\(\\)", 59},
+        CheckedWrapper{"create_stream", cuda_host::Call::StreamCreate,
+                       [] {
+                           CudaStream stream;
+                           gpu::create_stream_checked(&stream);
+                       },
+                       "cudaStreamCreate\\(stream\\)", 69}),
     [](const ::testing::TestParamInfo<CheckedWrapper>& info) { return std::string(info.param.name); });
 
 TEST(CheckedWrapper, RuntimeStatusTextIsReported) {
@@ -99,6 +105,28 @@ TEST(CheckedWrapper, SuccessDoesNothing) {
     gpu::gpu_malloc(&p, 0);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(gpu::copy_cpu_to_gpu(nullptr, nullptr, 0, 0), cudaSuccess);
+}
+
+// Block counts for item counts up to the largest a record holds: an int sum wraps near 2^31 and would launch
+// nothing.
+TEST(BlocksFor, CoversEveryItemUpToTheLargestCount) {
+    struct Case {
+        long long count;
+        long long per_block;
+        int blocks;
+    };
+    const Case cases[] = {
+        {0, 512, 0},
+        {1, 512, 1},
+        {512, 512, 1},
+        {513, 512, 2},
+        {2147483646, 512, 4194304},
+        {2147483647, 64, 33554432},
+        {2147483647, 1, 2147483647},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gpu::blocks_for(c.count, c.per_block), c.blocks) << c.count << " / " << c.per_block;
+    }
 }
 
 TEST(UncheckedWrapper, StreamsAndResetReturnTheirStatus) {

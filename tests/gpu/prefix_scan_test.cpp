@@ -80,7 +80,14 @@ TEST(PrefixScanEdges, FailuresThrowLikeTheToolkit) {
     EXPECT_THROW(gpu::exclusive_scan_int32(data.get(), data.get(), 101, nullptr), std::runtime_error);
 
     cuda_host::fail_call(cuda_host::Call::Malloc, 1, cudaErrorMemoryAllocation);
-    EXPECT_THROW(gpu::inclusive_scan_int32(data.get(), 100, nullptr), std::bad_alloc);
+    try {
+        gpu::inclusive_scan_int32(data.get(), 100, nullptr);
+        ADD_FAILURE() << "the refused scratch memory was not reported";
+    } catch (const std::bad_alloc& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "inclusive_scan_int32: cannot allocate 4 bytes of device memory on device 0: out of memory");
+    }
     cuda_host::fail_call(cuda_host::Call::StreamSynchronize, 1, cudaErrorLaunchFailure);
     EXPECT_THROW(gpu::exclusive_scan_int32(data.get(), data.get(), 100, nullptr), std::runtime_error);
     EXPECT_EQ(data.read(), std::vector<int>(100, 1));

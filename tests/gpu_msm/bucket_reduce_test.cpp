@@ -151,8 +151,13 @@ void reduce_with_failing_count_read() {
                             2, 2, t_zero.get(), curve);
 }
 
+// The reduction waits for stream work, which the runtime's worker threads run: a child forked from a process
+// whose earlier tests started them would wait forever, so each case runs in a fresh process.
 template <class Host>
-class BucketReductionDeathTest : public ::testing::Test {};
+class BucketReductionDeathTest : public ::testing::Test {
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
 
 TYPED_TEST_SUITE(BucketReductionDeathTest, Groups);
 

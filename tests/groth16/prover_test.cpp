@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/prove.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_prover.hpp"
 #include "gpu/device_code.hpp"
+#include "gpu/gpu_alloc_error.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
 #include "libff/algebra/scalar_multiplication/scalar_mul.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_generator.hpp"
@@ -177,7 +179,7 @@ TEST(Prover, SystemWhoseQuotientVanishesProvesAndVerifies) {
 }
 
 // A context keeps its GPU buffers from one proof to the next: a later proof on the same device allocates no
-// pinned memory (the next pinned allocation is set to fail, which would end the process, and is still
+// pinned memory (the next pinned allocation is set to fail, which would fail the proof, and is still
 // pending afterwards) and gives the same proof. On another device the context starts over there.
 TEST(Prover, LaterProofsOfAContextReuseItsBuffers) {
     ethsnarks::ProtoboardT pb;
@@ -305,6 +307,47 @@ TEST_F(ProverErrors, ADeviceWithoutCodeIsRefusedBeforeAnyWork) {
     ctx->config.device = 0;
     const auto [input, proof] = read_proof(ethsnarks::prove(*ctx, pb));
     EXPECT_TRUE(verify(keypair->vk, input, proof));
+}
+
+// Memory the device refuses fails only the proof that asked for it, wherever in the proof that happens. A
+// first proof of this system makes 44 device allocations building the context's GPU state, then about 20 in
+// the witness map and some 600 in the query threads, the toolkit's temporary ones included. The proof
+// throws gpu::gpu_alloc_error with a one-line message and leaves no error pending; the process goes on, and
+// the next proof on the same context is the proof an undisturbed context gives.
+TEST_F(ProverErrors, RefusedMemoryFailsOnlyThatProof) {
+    const std::string expected = ethsnarks::prove(*make_context(pb, *pk, 12), pb);
+    const auto [input, proof] = read_proof(expected);
+    ASSERT_TRUE(verify(keypair->vk, input, proof));
+    struct Case {
+        cuda_host::Call call;
+        unsigned nth;
+        const char* where;
+    };
+    const Case cases[] = {
+        {cuda_host::Call::Malloc, 1, "building the GPU state"},
+        {cuda_host::Call::StreamCreate, 3, "creating a query's stream"},
+        {cuda_host::Call::Malloc, 50, "the witness map's arrays"},
+        {cuda_host::Call::MallocHost, 1, "the witness map's pinned constant"},
+        {cuda_host::Call::Malloc, 100, "a query thread's buffers"},
+        {cuda_host::Call::MallocHost, 2, "a query thread's pinned exponents"},
+        {cuda_host::Call::Malloc, 400, "a query thread's toolkit call"},
+    };
+    const std::string message =
+        "([a-z_0-9]+: )?cannot (allocate [0-9]+ bytes of (device memory on device 0|pinned host memory)|"
+        "create a stream on device 0): out of memory";
+    for (const Case& c : cases) {
+        auto ctx = make_context(pb, *pk, 12);
+        cuda_host::fail_call(c.call, c.nth, cudaErrorMemoryAllocation);
+        try {
+            ethsnarks::prove(*ctx, pb);
+            ADD_FAILURE() << c.where << ": the proof did not fail";
+        } catch (const gpu::gpu_alloc_error& e) {
+            EXPECT_THAT(e.what(), ::testing::MatchesRegex(message)) << c.where;
+        }
+        cuda_host::clear_injected_failures();
+        EXPECT_EQ(cudaGetLastError(), cudaSuccess) << c.where;
+        EXPECT_EQ(ethsnarks::prove(*ctx, pb), expected) << c.where;
+    }
 }
 
 // A refused launch in the witness map or in any query thread ends the process with the report of that

@@ -159,6 +159,10 @@ void copy_back(T& point, typename gpu_mcl_group<T>::device_type& record, int ind
 /// and fills nothing; the preparation of the query sizes and fills the rest (sizes in elements, raw
 /// buffers in bytes). Arrays only grow. Owns all storage: the destructor frees every array and buffer
 /// and destroys the stream. Not copyable; one thread uses it.
+/// Failure: a device without the memory for the stream or the constants throws gpu::gpu_alloc_error from
+/// the constructor, which first releases what it had made; a sizing that is refused the memory throws it
+/// too and leaves the record it was growing empty, so the destructor and the next sizing stay sound. Any
+/// other failure of the stream creation ends the process (gpu::cuda_check).
 template <typename T, typename FieldT, typename DeviceT>
 struct GpuMclData {
     typedef typename gpu_mcl_group<T>::coeff_type coeff_type;
@@ -199,20 +203,30 @@ struct GpuMclData {
     int max_reduce_depth = 0;
 
     GpuMclData() : sorted_values(1), buckets(1), bucket_sums(1), block_sums(1), block_sums2(1) {
-        gpu::create_stream(&stream);
-        modulus.resize(1);
-        t_zero.resize(1);
-        field_zero.resize(1);
-        field_one.resize(1);
-        one.resize(1);
-        p.resize(1);
-        a.resize(1);
-        density.resize(1);
+        try {
+            gpu::create_stream_checked(&stream);
+            modulus.resize(1);
+            t_zero.resize(1);
+            field_zero.resize(1);
+            field_one.resize(1);
+            one.resize(1);
+            p.resize(1);
+            a.resize(1);
+            density.resize(1);
+        } catch (...) {
+            release();
+            throw;
+        }
     }
     GpuMclData(const GpuMclData&) = delete;
     GpuMclData& operator=(const GpuMclData&) = delete;
 
-    ~GpuMclData() {
+    ~GpuMclData() { release(); }
+
+  private:
+    // Frees what the records hold (records never given storage hold none) and destroys the stream if one
+    // was made.
+    void release() {
         values_host.release_host();
         values.release();
         partial.release();
@@ -236,7 +250,9 @@ struct GpuMclData {
         one.release();
         p.release();
         a.release();
-        gpu::release_stream(stream);
+        if (stream != nullptr) {
+            gpu::release_stream(stream);
+        }
     }
 };
 

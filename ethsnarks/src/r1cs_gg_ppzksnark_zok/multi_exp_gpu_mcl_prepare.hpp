@@ -169,7 +169,8 @@ void copy_gpu_mcl_constants(GpuMclData<T, FieldT, DeviceT>& data) {
 /// Sizes the window buffers of `data` for n points and window width c (B = 2^c): the first records of
 /// `sorted_values` n, `buckets` B, `bucket_sums` B, `block_sums` B/32, `block_sums2` B/1024 points;
 /// `bucket_counters` 4·B, `starts` 8·(B+1), `ends` 8·B, `ids` 8·(B+1), `instance_bucket_ids` 8·(n+1)
-/// bytes. Grows only; contents are not kept.
+/// bytes. Grows only; contents are not kept. Refused device memory throws gpu::gpu_alloc_error and leaves
+/// the record that could not grow empty.
 template <typename T, typename FieldT, typename DeviceT>
 void resize_gpu_mcl_window_buffers(GpuMclData<T, FieldT, DeviceT>& data, size_t n, int c) {
     const size_t B = size_t(1) << c;
@@ -193,7 +194,8 @@ void resize_gpu_mcl_window_buffers(GpuMclData<T, FieldT, DeviceT>& data, size_t 
 /// `bn_exponents` on the stream and stages the scalars into `scalars_host`. The points are staged by the
 /// caller (stage_points_gpu_mcl). Failure: before any GPU work, std::invalid_argument when the numbers of
 /// points and scalars differ, multi_exp_c is not served (gpu_multi_exp_window_width) or there are more points
-/// or exponents than gpu::kMaxDeviceElements; std::bad_alloc from host staging arrays.
+/// or exponents than gpu::kMaxDeviceElements; std::bad_alloc from host staging arrays and
+/// gpu::gpu_alloc_error from device and pinned ones (the record that could not grow is left empty).
 template <typename T, typename FieldT>
 void multi_exp_with_mixed_addition_gpu_mcl_preprocess(
     typename std::vector<T>::const_iterator vec_start, typename std::vector<T>::const_iterator vec_end,

@@ -14,8 +14,9 @@ namespace ethsnarks {
 /// values of the primary inputs 1 .. primary_input_size in order. ctx.cs must be pb's constraint system
 /// and pb must satisfy it. Modifies ctx's scratch vectors only; pb is only read.
 /// Failure: what the prover throws (a key that does not fit, an unsatisfied system, a device without code
-/// for this build, a failed query thread); the process goes on. A failed GPU launch or runtime call ends
-/// the process.
+/// for this build, a failed query thread, device or pinned memory refused: gpu::gpu_alloc_error); the
+/// process goes on and ctx serves the next proof. Any other failed GPU launch or runtime call ends the
+/// process.
 std::string prove(libsnark::ProverContext<libff::mcl_bn128_pp>& ctx, ProtoboardT& pb);
 
 }  // namespace ethsnarks

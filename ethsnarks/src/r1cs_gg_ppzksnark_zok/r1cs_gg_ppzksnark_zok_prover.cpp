@@ -262,17 +262,20 @@ class QueryThreads {
         }
     }
 
-    // Starts `work`; returns its slot for join and failure.
+    // Starts `work`, which queues its device work on `stream`; returns its slot for join and failure. Work
+    // that fails (a refused allocation, a failed toolkit call) may leave queued work behind: the thread waits
+    // for it before it ends, so nothing of a failed proof runs on the device after the proof has returned.
     template <typename Work>
-    size_t start(Work work) {
+    size_t start(CudaStream stream, Work work) {
         failures_.emplace_back();
         const size_t slot = failures_.size() - 1;
         std::exception_ptr* failure = &failures_[slot];
-        threads_.emplace_back([work, failure]() {
+        threads_.emplace_back([stream, work, failure]() {
             try {
                 work();
             } catch (...) {
                 *failure = std::current_exception();
+                gpu::sync(stream);
             }
         });
         return slot;
@@ -293,6 +296,29 @@ class QueryThreads {
     std::vector<std::thread> threads_;
 };
 
+// A timing block left by the destructor unless left before, so that a proof that fails part way leaves the
+// trace's nesting as it found it.
+class TimingBlock {
+  public:
+    explicit TimingBlock(const char* name) : name_(name) { libff::enter_block(name_); }
+    ~TimingBlock() {
+        if (open_) {
+            libff::leave_block(name_);
+        }
+    }
+    TimingBlock(const TimingBlock&) = delete;
+    TimingBlock& operator=(const TimingBlock&) = delete;
+
+    void leave() {
+        libff::leave_block(name_);
+        open_ = false;
+    }
+
+  private:
+    const char* name_;
+    bool open_ = true;
+};
+
 }  // namespace
 
 void GpuProverStateDeleter::operator()(GpuProverState* state) const {
@@ -310,28 +336,27 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext
     const size_t m = context.domain->m;
     const size_t inputs = static_cast<size_t>(cs.primary_input_size);
 
-    libff::enter_block("Call to r1cs_gg_ppzksnark_zok_prover");
+    TimingBlock call("Call to r1cs_gg_ppzksnark_zok_prover");
     cudaSetDevice(config.device);
     if (!context.gpu || context.gpu->device != config.device) {
-        // Memory of another device goes before this device's is allocated.
+        // Memory of another device goes before this device's is allocated. A state whose construction is
+        // refused memory leaves none behind: the next proof builds it again.
         context.gpu.reset();
         context.gpu.reset(new GpuProverState(config.device));
     }
     GpuProverState& gpu = *context.gpu;
 
-    libff::enter_block("Compute the polynomial H");
+    TimingBlock h_block("Compute the polynomial H");
     r1cs_to_qap_witness_map(context.domain, cs, values, context.aA, context.aB, context.aH, gpu.witness_map);
     // A·B - C is divisible by Z only when every constraint holds; then H has degree m - 2 at most.
     if (!context.aH[m - 1].is_zero() || !context.aH[m].is_zero()) {
-        libff::leave_block("Compute the polynomial H");
-        libff::leave_block("Call to r1cs_gg_ppzksnark_zok_prover");
         throw std::runtime_error(
             "prover: H has a non-zero coefficient above degree m - 2; "
             "the assignment does not satisfy the constraint system");
     }
-    libff::leave_block("Compute the polynomial H");
+    h_block.leave();
 
-    libff::enter_block("Compute the proof");
+    TimingBlock proof_block("Compute the proof");
     G1 evaluation_At = G1::zero();
     G1 evaluation_Ht = G1::zero();
     G2 evaluation_Bt = G2::zero();
@@ -339,19 +364,22 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext
     {
         QueryThreads threads;
         libff::enter_block("Compute evaluation to A-query", false);
-        const size_t a = threads.start(
-            [&]() { evaluation_At = sparse_query_sum(config, pk.A_query, values, gpu.a_query); });
+        const size_t a = threads.start(gpu.a_query.stream, [&]() {
+            evaluation_At = sparse_query_sum(config, pk.A_query, values, gpu.a_query);
+        });
         libff::leave_block("Compute evaluation to A-query", false);
         libff::enter_block("Compute evaluation to H-query", false);
-        const size_t h = threads.start(
-            [&]() { evaluation_Ht = h_query_sum(config, pk.H_query, context.aH, m, gpu.h_query); });
+        const size_t h = threads.start(gpu.h_query.stream, [&]() {
+            evaluation_Ht = h_query_sum(config, pk.H_query, context.aH, m, gpu.h_query);
+        });
         libff::leave_block("Compute evaluation to H-query", false);
         libff::enter_block("Compute evaluation to B-query", false);
-        const size_t b = threads.start(
-            [&]() { evaluation_Bt = sparse_query_sum(config, pk.B_query, values, gpu.b_query); });
+        const size_t b = threads.start(gpu.b_query.stream, [&]() {
+            evaluation_Bt = sparse_query_sum(config, pk.B_query, values, gpu.b_query);
+        });
         libff::leave_block("Compute evaluation to B-query", false);
         libff::enter_block("Compute evaluation to L-query", false);
-        const size_t l = threads.start([&]() {
+        const size_t l = threads.start(gpu.l_query.stream, [&]() {
             evaluation_Lt = l_query_sum(config, pk.L_query, values, inputs, context.exponents, gpu.l_query);
         });
         libff::leave_block("Compute evaluation to L-query", false);
@@ -361,8 +389,6 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext
         }
         for (const size_t slot : {a, h, l, b}) {
             if (threads.failure(slot)) {
-                libff::leave_block("Compute the proof");
-                libff::leave_block("Call to r1cs_gg_ppzksnark_zok_prover");
                 std::rethrow_exception(threads.failure(slot));
             }
         }
@@ -372,8 +398,8 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover<ppT>(ProverContext
     proof.A_g1 = pk.alpha_g1 + evaluation_At;
     proof.B_g2 = pk.beta_g2 + evaluation_Bt;
     proof.C_g1 = evaluation_Ht + evaluation_Lt;
-    libff::leave_block("Compute the proof");
-    libff::leave_block("Call to r1cs_gg_ppzksnark_zok_prover");
+    proof_block.leave();
+    call.leave();
 
     libff::print_indent();
     std::printf("* G1 elements in proof: %zu\n", static_cast<size_t>(2));

@@ -35,8 +35,13 @@ r1cs_gg_ppzksnark_zok_proof<ppT> r1cs_gg_ppzksnark_zok_prover(
 // kernels (gpu::require_device_code); std::runtime_error when H has a non-zero
 // coefficient at m - 1 or m, which happens only for an assignment that does not satisfy cs; any exception
 // of a query thread (a window width the GPU method does not serve, a failed toolkit scan or sort), after
-// every thread has ended, the first in the order A, H, L, B. A CUDA failure in a checked runtime call, a
-// kernel launch or a wait for results ends the process, so no proof is returned from work that failed.
+// every thread has ended and its stream has drained, the first in the order A, H, L, B;
+// gpu::gpu_alloc_error (a std::bad_alloc saying how many bytes of which memory on which device) when the
+// device refuses memory or a stream the proof needs, in building context.gpu, in the witness map or in a
+// query thread. After any of these the context stays usable: a record that could not grow is left empty
+// and the next proof allocates it again, with the timing blocks closed. Any other CUDA failure in a checked
+// runtime call, a kernel launch or a wait for results ends the process, so no proof is returned from work
+// that failed.
 template <>
 r1cs_gg_ppzksnark_zok_proof<libff::mcl_bn128_pp> r1cs_gg_ppzksnark_zok_prover<libff::mcl_bn128_pp>(
     ProverContext<libff::mcl_bn128_pp>& context, const std::vector<libff::mcl_bn128_Fr>& values);

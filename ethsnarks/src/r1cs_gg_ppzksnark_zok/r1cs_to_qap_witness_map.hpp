@@ -96,6 +96,44 @@ void check_inputs(const std::shared_ptr<libfqfft::evaluation_domain<FieldT>>& do
     }
 }
 
+template <typename FieldT>
+size_t table_entries(const std::vector<std::vector<FieldT>>& tables) {
+    size_t total = 0;
+    for (const std::vector<FieldT>& table : tables) {
+        total += table.size();
+    }
+    return total;
+}
+
+// Every array of the witness map sized for a domain of m points, twiddle tables from `fft` and a plan of
+// `records` records, before any timing block is opened or any GPU work queued: an allocation the device
+// refuses (gpu::gpu_alloc_error) then leaves nothing half done. Arrays only grow, so after an earlier call on
+// the same device this allocates nothing.
+template <typename FieldT>
+void size_arrays(GpuData<FieldT>& data, const libfqfft::fft_data<FieldT>& fft, size_t m, size_t records) {
+    const int elements = static_cast<int>(m + 1);
+    data.h_data.resize_host(elements);
+    for (gpu::Fp_model* array :
+         {&data.d_in, &data.d_work, &data.d_A, &data.d_B, &data.d_C, &data.d_H, &data.xor_results}) {
+        array->resize(elements);
+    }
+    for (gpu::Fp_model* constant : {&data.d_one, &data.d_g, &data.d_c, &data.d_sconst, &data.d_z_inverse}) {
+        constant->resize(1);
+    }
+    data.h_max_value.resize_host(1);
+    data.d_max_value.resize(1);
+    data.d_modulus.resize(1);
+    const int itwiddles = static_cast<int>(table_entries(fft.itwiddles));
+    const int twiddles = static_cast<int>(table_entries(fft.twiddles));
+    data.h_itwiddles.resize_host(itwiddles);
+    data.d_itwiddles.resize(itwiddles);
+    data.h_twiddles.resize_host(twiddles);
+    data.d_twiddles.resize(twiddles);
+    for (gpu::gpu_meta* offsets : {&data.d_in_offsets, &data.d_out_offsets, &data.d_strides}) {
+        offsets->resize(4 * records);
+    }
+}
+
 }  // namespace witness_map_detail
 
 /// Multiplies entry i of `inputs` by c·g^i for 0 <= i < n (c and g from `data`), on the GPU. The first call
@@ -176,14 +214,17 @@ void CallIFFT(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain, std::
 /// On return aA and aB hold those rows (entries 0 .. m-1) and aH holds H's coefficients in entries 0 .. m-1
 /// and zero in entry m; for a satisfied system H has degree at most m - 2, so aH[m-1] is zero too.
 /// The GPU work runs on stream 0 of the calling thread's current device in the arrays of `data` (empty, or
-/// left by an earlier call on the same device: they only grow) and has finished on return; the
+/// left by an earlier call on the same device: they only grow, and all are sized before the first timing
+/// block and the first GPU work) and has finished on return; the
 /// domain is only read (its plan, tables and coset scaling), so witness maps on different domains may run
 /// at once. Timing blocks "Call to r1cs_to_qap_witness_map" and its steps.
 /// Failure: before any GPU work, std::invalid_argument for a domain without a GPU plan (any domain but the
 /// recursive one) or with more than gpu::kMaxDeviceElements - 1 points, aA, aB or aH not of m + 1 entries,
-/// a domain too small for the rows, or an assignment shorter than the public inputs. A CUDA failure (a
-/// checked call, a kernel launch, a wait) ends the process (gpu::cuda_check). `values` must cover
-/// every variable a constraint uses.
+/// a domain too small for the rows, or an assignment shorter than the public inputs; gpu::gpu_alloc_error
+/// (std::bad_alloc for the host staging arrays) when memory for the arrays is refused, also before any GPU
+/// work and with `data` still sound for a later call. Any other CUDA failure (a checked call, a kernel
+/// launch, a wait) ends the process (gpu::cuda_check). `values` must cover every variable a constraint
+/// uses.
 template <typename FieldT>
 void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>> domain,
                              const r1cs_constraint_system<FieldT>& cs, const std::vector<FieldT>& values,
@@ -194,6 +235,11 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
         domain->fft_internal(aA, plan);
     }
     witness_map_detail::check_inputs(domain, cs, values, aA, aB, aH, plan);
+    size_t records = 0;
+    for (const std::vector<libfqfft::Info>& level : plan) {
+        records += level.size();
+    }
+    witness_map_detail::size_arrays(data, domain->data, domain->m, records);
 
     libff::enter_block("Call to r1cs_to_qap_witness_map");
     const size_t nc = cs.constraints.size();
@@ -228,26 +274,12 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
     const cgbn_mem_t<256> zero_element{};
 
     libff::enter_block("Compute the recursive Infos");
-    data.h_max_value.resize_host(1);
     std::memset(data.h_max_value.ptr, 0xff, sizeof(cgbn_mem_t<256>));
-    data.d_max_value.resize(1);
     data.d_max_value.copy_from_host(data.h_max_value, nullptr);
-    data.d_modulus.resize(1);
-    data.xor_results.resize(mi + 1);
-    data.d_one.resize(1);
-    data.d_g.resize(1);
-    data.d_c.resize(1);
-    data.d_sconst.resize(1);
 
     const auto flatten_tables = [&](const std::vector<std::vector<FieldT>>& tables, gpu::Fp_model& host,
                                     gpu::Fp_model& device, std::vector<int>& offsets) {
         offsets.clear();
-        size_t total = 0;
-        for (const std::vector<FieldT>& table : tables) {
-            total += table.size();
-        }
-        host.resize_host(static_cast<int>(total));
-        device.resize(static_cast<int>(total));
         size_t at = 0;
         for (const std::vector<FieldT>& table : tables) {
             offsets.push_back(static_cast<int>(at));
@@ -262,10 +294,10 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
 
     data.infos = std::move(plan);
     data.level_offsets.resize(data.infos.size());
-    size_t records = 0;
+    size_t flattened = 0;
     for (size_t level = data.infos.size(); level-- > 0;) {
-        data.level_offsets[level] = static_cast<int>(records);
-        records += data.infos[level].size();
+        data.level_offsets[level] = static_cast<int>(flattened);
+        flattened += data.infos[level].size();
     }
     data.h_in_offsets.resize(records);
     data.h_out_offsets.resize(records);
@@ -279,9 +311,6 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
         }
     }
     const size_t index_bytes = 4 * records;
-    data.d_in_offsets.resize(index_bytes);
-    data.d_out_offsets.resize(index_bytes);
-    data.d_strides.resize(index_bytes);
     gpu::copy_cpu_to_gpu(data.d_in_offsets.ptr, data.h_in_offsets.data(), index_bytes, nullptr);
     gpu::copy_cpu_to_gpu(data.d_out_offsets.ptr, data.h_out_offsets.data(), index_bytes, nullptr);
     gpu::copy_cpu_to_gpu(data.d_strides.ptr, data.h_strides.data(), index_bytes, nullptr);
@@ -327,9 +356,7 @@ void r1cs_to_qap_witness_map(std::shared_ptr<libfqfft::evaluation_domain<FieldT>
 
     libff::enter_block("Compute evaluation of polynomial H on set T");
     const FieldT Zinv = domain->compute_vanishing_polynomial(g).inverse();
-    data.d_z_inverse.resize(1);
     witness_map_detail::put_element(data.d_z_inverse, 0, Zinv);
-    data.d_H.resize(mi + 1);
     gpu::calc_H(data.d_A, data.d_B, data.d_C, data.d_H, data.d_z_inverse, mi,
                 reinterpret_cast<const cgbn_mem_t<256>*>(data.d_max_value.ptr),
                 reinterpret_cast<const cgbn_mem_t<256>*>(data.d_modulus.ptr), data.inv);

@@ -31,7 +31,8 @@ struct GpuProverStateDeleter {
 // - exponents: max(nv + 1, m - 1) zero entries, the L query's exponent list;
 // - aA, aB, aH: m + 1 entries each, every entry one; each proof overwrites them, aH then holds H;
 // - gpu: left empty by the owner; the prover fills it at the first proof on a device and reuses it for the
-//   following proofs on that device, so that they allocate nothing on the device.
+//   following proofs on that device, so that they allocate nothing on the device (after a proof that was
+//   refused memory, the next one allocates what is missing).
 // A proof reads nothing an earlier proof left in the vectors or buffers. One proof at a time per context;
 // not copyable.
 template <typename ppT>

@@ -140,6 +140,8 @@ TEST(CApi, ThreadsCallingAtOnceKeepTheirOwnResultsAndErrors) {
 }
 
 TEST(CApi, BadArgumentsFailWithAClearErrorAndBuildNothing) {
+    // Other tests of this program may have built pools already: none is added here.
+    const std::string status_before = pelm::TaskPool::Global().collect_status();
     const char* proof = "untouched";
     const char* public_data = "untouched";
     const std::string one = witness_of({1}).dump();
@@ -185,10 +187,7 @@ TEST(CApi, BadArgumentsFailWithAClearErrorAndBuildNothing) {
     EXPECT_STREQ(proof, "untouched");
     EXPECT_STREQ(public_data, "untouched");
     get_last_error(nullptr);
-    for (const unsigned long size : {0ul, 1ul, 65ul}) {
-        EXPECT_FALSE(engine_has_pool(size)) << size;
-    }
-    EXPECT_FALSE(std::filesystem::exists(pelm::block_key_paths(pelm::proving_key_dir, 1).proving_key));
+    EXPECT_EQ(pelm::TaskPool::Global().collect_status(), status_before);
 }
 
 // A failure report reaches the host as one line saying what failed, without the program's stack.

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cuda_host/failure_injection.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
@@ -151,6 +152,28 @@ TEST_F(BlockProving, BadWitnessesAndDevicesFailTheTaskWithTheirReason) {
     pool.process(task);
     ASSERT_TRUE(task.success) << task.error;
     EXPECT_EQ(task.public_data, "ff00");
+}
+
+// Device memory that runs out is an error of the task that needed it: the task says so, and the process
+// and the prover go on with the next task.
+TEST_F(BlockProving, RefusedDeviceMemoryFailsOnlyItsTask) {
+    BlockPool pool(2, Mode::PROVE, test_circuits(), fast_settings());
+    const json witness = witness_of({5, 7});
+    pelm::ProofTask refused = task_for(witness);
+    // The prover's first proof allocates its device buffers.
+    cuda_host::fail_call(cuda_host::Call::Malloc, 1, cudaErrorMemoryAllocation);
+    pool.process(refused);
+    cuda_host::clear_injected_failures();
+    EXPECT_FALSE(refused.success);
+    EXPECT_THAT(
+        refused.error,
+        ::testing::MatchesRegex("cannot allocate [0-9]+ bytes of device memory on device 0: out of memory"));
+    EXPECT_EQ(refused.proof, "");
+
+    pelm::ProofTask next = task_for(witness);
+    pool.process(next);
+    ASSERT_TRUE(next.success) << next.error;
+    EXPECT_TRUE(verifies(pool.verification_key(), next.proof));
 }
 
 TEST_F(BlockProving, SuccessiveTasksOnOneProverDependOnlyOnTheirOwnWitness) {

@@ -8,16 +8,20 @@
 namespace gpu {
 
 // Does nothing for cudaSuccess. Otherwise prints "CUDA error occurred: <runtime text>" and
-// "While running <action>   (file <file>, line <line>)" on standard output and ends the process with exit
-// status 1: a failing runtime call leaves the device work of a proof in an unknown state. (Refused memory is
-// the one failure that does not come here: the allocation wrappers throw gpu::gpu_alloc_error.)
+// "While running <action>   (file <file>, line <line>)" on standard output and ends the process at once
+// with exit status 1 (std::_Exit, after flushing standard output): a failing runtime call leaves the device
+// work of a proof in an unknown state. (Refused memory is the one failure that does not come here: the
+// allocation wrappers throw gpu::gpu_alloc_error.)
 inline void cuda_check(cudaError_t status, const char* action, const char* file, int line) {
     if (status == cudaSuccess) {
         return;
     }
     std::printf("CUDA error occurred: %s\n", cudaGetErrorString(status));
     std::printf("While running %s   (file %s, line %d)\n", action, file, line);
-    std::exit(1);
+    std::fflush(stdout);
+    // Without exit handlers or static destructors: the other threads of the proof go on running and use
+    // process-wide objects that those would tear down under them.
+    std::_Exit(1);
 }
 
 // Blocks of per_block threads for count work items, 0 for none. The sum is taken in 64 bits: in int it

@@ -12,27 +12,14 @@ namespace gpu {
 
 namespace {
 
-std::string on_current_device() {
-    int device = 0;
-    cudaGetDevice(&device);
-    return "on device " + std::to_string(device);
-}
-
-// Memory that the runtime refuses fails the calling proof with gpu_alloc_error, whose message is
-// "cannot <what()>: <runtime text>"; any other failing status ends the process through cuda_check.
+// Memory that the runtime refuses fails the calling proof with gpu_alloc_error naming what(); any other
+// failing status ends the process through cuda_check.
 template <class Describe>
 void check_allocation(cudaError_t status, Describe what, const char* action, int line) {
     if (status == cudaErrorMemoryAllocation) {
-        std::string message = "cannot " + what() + ": " + cudaGetErrorString(status);
-        // The exception reports the failure; later checks on this thread must not find it again.
-        cudaGetLastError();
-        throw gpu_alloc_error(message);
+        throw refused_memory(what(), status);
     }
     cuda_check(status, action, __FILE__, line);
-}
-
-std::string allocation_of(size_t size, const std::string& memory) {
-    return "allocate " + std::to_string(size) + " bytes of " + memory;
 }
 
 }  // namespace
@@ -44,8 +31,7 @@ void gpu_malloc(void** ptr, size_t size) {
         *ptr = nullptr;
     }
     check_allocation(
-        status, [&] { return allocation_of(size, "device memory " + on_current_device()); },
-        "cudaMalloc(ptr, size)", 10);
+        status, [&] { return device_allocation(size); }, "cudaMalloc(ptr, size)", 10);
 }
 
 void gpu_malloc_host(void** ptr, size_t size) {
@@ -54,7 +40,8 @@ void gpu_malloc_host(void** ptr, size_t size) {
         *ptr = nullptr;
     }
     check_allocation(
-        status, [&] { return allocation_of(size, "pinned host memory"); }, "cudaMallocHost(ptr, size)", 15);
+        status, [&] { return "allocate " + std::to_string(size) + " bytes of pinned host memory"; },
+        "cudaMallocHost(ptr, size)", 15);
 }
 
 cudaError_t gpu_set_zero(void* ptr, size_t size, CudaStream stream) {
@@ -109,7 +96,13 @@ void create_stream_checked(CudaStream* stream) {
         *stream = nullptr;
     }
     check_allocation(
-        status, [] { return "create a stream " + on_current_device(); }, "cudaStreamCreate(stream)", 69);
+        status,
+        [] {
+            int device = 0;
+            cudaGetDevice(&device);
+            return "create a stream on device " + std::to_string(device);
+        },
+        "cudaStreamCreate(stream)", 69);
 }
 
 cudaError_t release_stream(CudaStream& stream) {

@@ -45,12 +45,7 @@ class DeviceScratch {
         const std::size_t bytes = count * sizeof(T);
         const cudaError_t status = cudaMalloc(reinterpret_cast<void**>(&ptr_), bytes);
         if (status == cudaErrorMemoryAllocation) {
-            cudaGetLastError();
-            int device = 0;
-            cudaGetDevice(&device);
-            throw gpu_alloc_error(std::string(operation) + ": cannot allocate " + std::to_string(bytes) +
-                                  " bytes of device memory on device " + std::to_string(device) + ": " +
-                                  cudaGetErrorString(status));
+            throw refused_memory(device_allocation(bytes), status, std::string(operation) + ": ");
         }
         throw_on_cuda_error(status, operation);
     }

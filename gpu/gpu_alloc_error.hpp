@@ -5,9 +5,12 @@
 // short now fails only the proof that asked for it: the device is sound, and the next proof may find the
 // memory free again.
 
+#include <cstddef>
 #include <new>
 #include <stdexcept>
 #include <string>
+
+#include "gpu/cuda_portable.hpp"
 
 namespace gpu {
 
@@ -24,5 +27,13 @@ class gpu_alloc_error : public std::bad_alloc {
     // Holds the text; copying it cannot throw, as an exception's copy must not.
     std::runtime_error message_;
 };
+
+// The error of memory that the runtime refused with `status`: `context` + "cannot " + `what` + ": " + the
+// runtime's text. Clears the thread's last error, which the error now reports.
+gpu_alloc_error refused_memory(const std::string& what, cudaError_t status, const std::string& context = "");
+
+// "allocate <bytes> bytes of device memory on device <d>", d the calling thread's current device: what a
+// refused device allocation names.
+std::string device_allocation(std::size_t bytes);
 
 }  // namespace gpu

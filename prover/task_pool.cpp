@@ -32,9 +32,7 @@ void TaskPool::process(ProofTask& task) {
     if (task.witness == nullptr) {
         throw std::invalid_argument("the proof task has no block witness");
     }
-    const unsigned long block_size = read_witness_(*task.witness);
-    check_block_size(block_size);
-    const std::shared_ptr<BlockPool> pool = get(block_size);
+    const std::shared_ptr<BlockPool> pool = get(read_witness_(*task.witness));
     pool->process(task);
 }
 

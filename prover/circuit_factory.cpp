@@ -4,7 +4,6 @@
 
 #include "circuit/circuits/universal_circuit.hpp"
 #include "circuit/utils/witness_reader.hpp"
-#include "prover/block_size.hpp"
 
 namespace pelm {
 
@@ -12,12 +11,8 @@ std::unique_ptr<Circuit> make_block_circuit(ethsnarks::ProtoboardT& pb) {
     return std::make_unique<UniversalCircuit>(pb, "block");
 }
 
-unsigned long read_block_witness(const nlohmann::json& witness) {
-    // Counted first: a list of thousands of slots is refused before any of them is read.
-    const unsigned long size = block_size_of(witness);
-    check_block_size(size);
+void read_block_witness(const nlohmann::json& witness) {
     readBlock(witness);
-    return size;
 }
 
 }  // namespace pelm

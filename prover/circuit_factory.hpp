@@ -16,23 +16,21 @@ namespace pelm {
 /// thread, for different protoboards at once. Throws what the circuit's constructor throws.
 using CircuitFactory = std::function<std::unique_ptr<Circuit>(ethsnarks::ProtoboardT& pb)>;
 
-/// Reads a whole block witness as the circuits of a factory will (every key, value and list length) and
-/// returns its number of transaction slots; throws, naming what is wrong, when the witness does not
-/// read. The engine calls it before it looks up or builds anything for the witness, so a witness that
-/// fails costs no circuit and no key. May be called from any thread.
-using WitnessReader = std::function<unsigned long(const nlohmann::json& witness)>;
+/// Reads a whole block witness, whose "tx_witness" the engine has found to hold a valid number of slots,
+/// as the circuits of a factory will (every key, value and list length); throws, naming what is wrong,
+/// when it does not read. The engine calls it before it looks up or builds anything for the witness, so a
+/// witness that fails costs no circuit and no key, and the failure is the task's error. May be called
+/// from any thread.
+using WitnessReader = std::function<void(const nlohmann::json& witness)>;
 
 /// The service's block circuit, a UniversalCircuit on `pb` with the annotation "block": the factory of
 /// the process-wide task pool. Tests that prove through that engine with a smaller circuit define their
 /// own make_block_circuit and read_block_witness; the linker then takes theirs and never pulls in these.
 std::unique_ptr<Circuit> make_block_circuit(ethsnarks::ProtoboardT& pb);
 
-/// The reader of the service's block witnesses: the number of entries of "tx_witness"
-/// (block_size_of), which must be a block size (check_block_size), then the whole witness read by
-/// pelm::readBlock. Throws std::invalid_argument for a witness that is not an object, has no
-/// "tx_witness" or has a size outside 1 .. kMaxBlockSize, and pelm::BlockWitnessError naming the key
-/// for any other fault.
-unsigned long read_block_witness(const nlohmann::json& witness);
+/// The reader of the service's block witnesses: pelm::readBlock, which throws pelm::BlockWitnessError
+/// naming the key of any fault.
+void read_block_witness(const nlohmann::json& witness);
 
 }  // namespace pelm
 

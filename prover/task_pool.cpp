@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kestro/utils/log.hpp"
+#include "kestro/utils/string.hpp"
 #include "libff/algebra/curves/mcl_bn128/mcl_bn128_pp.hpp"
 #include "libff/common/profiling.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
@@ -32,7 +33,16 @@ void TaskPool::process(ProofTask& task) {
     if (task.witness == nullptr) {
         throw std::invalid_argument("the proof task has no block witness");
     }
-    const std::shared_ptr<BlockPool> pool = get(read_witness_(*task.witness));
+    // Counted first: a list of thousands of slots is refused before any of them is read.
+    const unsigned long block_size = block_size_of(*task.witness);
+    check_block_size(block_size);
+    try {
+        read_witness_(*task.witness);
+    } catch (const std::exception& e) {
+        task.error = kestro::string::one_line(e.what());
+        return;
+    }
+    const std::shared_ptr<BlockPool> pool = get(block_size);
     pool->process(task);
 }
 

@@ -37,11 +37,12 @@ class TaskPool {
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
 
-    /// Proves one task on the pool of its block size, on the calling thread. The witness is read whole
-    /// first (the reader), and one that does not read throws the reader's error (std::invalid_argument
-    /// for a missing witness, one that is not an object, has no "tx_witness" or a size outside 1 ..
-    /// kMaxBlockSize) before any pool is looked up or built. Pool builds (get) and BlockPool::process
-    /// may throw too; failures of the proof itself come back in the task.
+    /// Proves one task on the pool of its block size, on the calling thread. What keeps the task from a
+    /// prover throws: no witness, a witness that is not an object, has no "tx_witness" or a size outside
+    /// 1 .. kMaxBlockSize (std::invalid_argument, before anything else is done), and what the pool's
+    /// build (get) and BlockPool::process throw. Next the witness is read whole (the reader); one that
+    /// does not read fails the task with the reader's message on one line in `error`, before any pool is
+    /// looked up or built. Failures of the proof itself come back in the task too.
     void process(ProofTask& task);
 
     /// The pool of `block_size`, built when absent (BlockPool's constructor, with the mode now

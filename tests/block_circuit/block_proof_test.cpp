@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "circuit/utils/block_witness_error.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
 #include "kestro/utils/string.hpp"
@@ -83,16 +82,12 @@ TEST(BlockProof, IsRefusedForABlockThatDoesNotProve) {
         EXPECT_TRUE(refused.public_data.empty());
     }
 
-    // A witness that does not read is refused before the engine looks for a prover.
+    // A witness that does not read fails its task before the engine looks for a prover.
     pelm::ProofTask unread;
     unread.witness = &missing_key;
-    try {
-        pelm::TaskPool::Global().process(unread);
-        ADD_FAILURE() << "a witness without its tx_type was taken";
-    } catch (const pelm::BlockWitnessError& e) {
-        EXPECT_STREQ(e.what(), "witness key \"tx_witness[0].tx_type\": key is missing");
-    }
-    EXPECT_EQ(unread.error, "");
+    pelm::TaskPool::Global().process(unread);
+    EXPECT_FALSE(unread.success);
+    EXPECT_EQ(unread.error, "witness key \"tx_witness[0].tx_type\": key is missing");
 
     pelm::ProofTask next;
     next.witness = &block.witness;

@@ -41,6 +41,6 @@ std::unique_ptr<pelm::Circuit> pelm::make_block_circuit(ethsnarks::ProtoboardT& 
     return std::make_unique<client_test::GatedCircuit>(pb);
 }
 
-unsigned long pelm::read_block_witness(const nlohmann::json& witness) {
-    return engine_test::read_test_witness(witness);
+void pelm::read_block_witness(const nlohmann::json& witness) {
+    engine_test::read_test_witness(witness);
 }

@@ -81,9 +81,10 @@ TEST(BlockSize, IsTheNumberOfEntriesOfTxWitness) {
 
 class Engine : public engine_test::KeyDirectory {};
 
+// What keeps a task from a prover is an exception to the caller, before the witness is read.
 TEST_F(Engine, TasksOutsideTheBlockSizesFailBeforeAnyCircuitIsBuilt) {
     CircuitProbe probe;
-    TaskPool engine(test_circuits(&probe), read_test_witness, fast_settings());
+    TaskPool engine(test_circuits(&probe), pelm::read_block_witness, fast_settings());
     const json witnesses[] = {
         json::array({1}),
         witness_of(json::array()),
@@ -105,8 +106,8 @@ TEST_F(Engine, TasksOutsideTheBlockSizesFailBeforeAnyCircuitIsBuilt) {
 }
 
 // With the service's reader, a witness is read whole before anything is built for its size: a request
-// that names a size but holds no block costs neither a circuit nor a key.
-TEST_F(Engine, AWitnessThatDoesNotReadBuildsNoPoolAndNoKey) {
+// that names a size but holds no block costs neither a circuit nor a key, and fails as its task.
+TEST_F(Engine, AWitnessThatDoesNotReadFailsItsTaskAndBuildsNoPoolAndNoKey) {
     CircuitProbe probe;
     TaskPool engine(test_circuits(&probe), pelm::read_block_witness, fast_settings());
     const struct {
@@ -119,12 +120,9 @@ TEST_F(Engine, AWitnessThatDoesNotReadBuildsNoPoolAndNoKey) {
     };
     for (const auto& c : cases) {
         pelm::ProofTask task = task_for(c.witness);
-        try {
-            engine.process(task);
-            ADD_FAILURE() << "proved " << c.witness;
-        } catch (const std::exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.error);
-        }
+        engine.process(task);
+        EXPECT_FALSE(task.success) << c.witness;
+        EXPECT_EQ(task.error, c.error) << c.witness;
     }
     EXPECT_EQ(probe.built, 0);
     EXPECT_FALSE(std::filesystem::exists(key_dir()));

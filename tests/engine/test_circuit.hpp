@@ -16,7 +16,6 @@
 #include "libsnark/common/config.hpp"
 #include "libsnark/gadgetlib1/gadgets/dual_variable_gadget.hpp"
 #include "libsnark/gadgetlib1/r1cs_constraint.hpp"
-#include "prover/block_size.hpp"
 #include "prover/circuit_factory.hpp"
 #include "prover/proof_task.hpp"
 
@@ -185,13 +184,10 @@ inline libsnark::Config fast_settings() {
     return settings;
 }
 
-// The engine's reader of the test circuit's witnesses: the number of entries of "tx_witness", which must
-// be a block size; the slots themselves are the circuit's to judge, so that a bad slot fails its task.
-inline unsigned long read_test_witness(const nlohmann::json& witness) {
-    const unsigned long size = pelm::block_size_of(witness);
-    pelm::check_block_size(size);
-    return size;
-}
+// The engine's reader of the test circuit's witnesses, which the engine has found to hold a valid number
+// of slots: it finds nothing wrong, since the slots are the circuit's to judge, so that a bad slot fails
+// its task in the prover.
+inline void read_test_witness(const nlohmann::json& /*witness*/) {}
 
 inline pelm::CircuitFactory test_circuits(CircuitProbe* probe = nullptr) {
     return [probe](ethsnarks::ProtoboardT& pb) { return std::make_unique<TestCircuit>(pb, probe); };

@@ -14,6 +14,11 @@ engine_test::CircuitProbe& probe() {
     return circuits;
 }
 
+pelm::WitnessReader& witness_reader() {
+    static pelm::WitnessReader reader = engine_test::read_test_witness;
+    return reader;
+}
+
 }  // namespace http_test
 
 namespace pelm {
@@ -22,8 +27,8 @@ std::unique_ptr<Circuit> make_block_circuit(ethsnarks::ProtoboardT& pb) {
     return std::make_unique<engine_test::TestCircuit>(pb, &http_test::probe());
 }
 
-unsigned long read_block_witness(const nlohmann::json& witness) {
-    return engine_test::read_test_witness(witness);
+void read_block_witness(const nlohmann::json& witness) {
+    http_test::witness_reader()(witness);
 }
 
 }  // namespace pelm

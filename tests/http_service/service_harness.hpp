@@ -15,6 +15,7 @@
 
 #include <httplib.h>
 
+#include "prover/circuit_factory.hpp"
 #include "prover/server/server_options.hpp"
 #include "prover/server/service.hpp"
 #include "tests/common/loopback_port.hpp"
@@ -26,6 +27,10 @@ using engine_test::kMustHappen;
 
 // What the engine's circuits of this program report; set its gate to hold proofs in their witness step.
 engine_test::CircuitProbe& probe();
+
+// The engine's witness reader in this program: the test circuit's (engine_test::read_test_witness) unless
+// a test puts another in place. Only while no request is served.
+pelm::WitnessReader& witness_reader();
 
 // Points the service's options at 127.0.0.1 and a free port, and returns the port.
 inline int serve_on_free_port() {

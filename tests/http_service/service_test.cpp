@@ -1,13 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "circuit/utils/witness_reader.hpp"
+#include "prover/circuit_factory.hpp"
 #include "prover/engine_options.hpp"
+#include "prover/server/connection_limits.hpp"
 #include "prover/server/server_options.hpp"
 #include "prover/server/service.hpp"
 #include "prover/task_pool.hpp"
@@ -135,6 +139,17 @@ TEST_F(ServiceTest, AProofTheEngineRefusesIsAnsweredWithItsError) {
               R"({"error":"block witness is not satisfied"})");
 }
 
+// What the service's own witness reader refuses is the request's answer, like any other failed proof; the
+// engine builds nothing for it.
+TEST_F(ServiceTest, AWitnessThatDoesNotReadIsAnsweredWithTheReadersMessageAndBuildsNothing) {
+    const pelm::WitnessReader test_reader = http_test::witness_reader();
+    http_test::witness_reader() = [](const json& witness) { pelm::readBlock(witness); };
+    const auto answer = client().Post("/prove", witness_param(R"({"tx_witness":[0,0]})"));
+    http_test::witness_reader() = test_reader;
+    EXPECT_EQ(text_of(answer), R"({"error":"witness key \"merkle_root_before\": key is missing"})");
+    EXPECT_FALSE(std::filesystem::exists(key_dir()));
+}
+
 TEST_F(ServiceTest, AnExceptionIsStatus500WithItsTextInAHeaderWhenItIsOneLine) {
     httplib::Client c = client();
     const struct {
@@ -192,7 +207,7 @@ TEST_F(ServiceTest, AFormBodyAtTheLimitIsProvedAndOneByteMoreIsRefused) {
 }
 
 TEST_F(ServiceTest, ABodyAnnouncedOverTheLimitIsRefusedUnreadAndTheServiceGoesOn) {
-    // The library skips the announced bytes until its read timeout, then answers.
+    // Refused on its head alone: none of the announced bytes is waited for.
     const std::string request = "POST /prove HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " +
                                 std::string("application/x-www-form-urlencoded\r\nContent-Length: ") +
                                 std::to_string(pelm::server::kMaxRequestBody + 1) + "\r\n\r\nblock_json_str=";

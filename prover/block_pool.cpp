@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -47,8 +48,7 @@ void make_key_directory(const std::string& path) {
 void remove_abandoned_key_files(const BlockKeyPaths& paths) {
     for (const std::string* path : {&paths.proving_key, &paths.verification_key}) {
         for (const std::string& removed : ethsnarks::remove_abandoned_temporaries(*path)) {
-            LOG(NOTICE) << "removed the unfinished key file " << removed
-                        << " of a process that no longer runs";
+            LOG(NOTICE) << "removed the unfinished key file " << removed << ": no writer holds it any more";
         }
     }
 }
@@ -287,7 +287,10 @@ void BlockPool::generate_keypair(const std::string& pk_path, const std::string& 
     }
     try {
         make_key_directory(std::filesystem::path(pk_path).parent_path().string());
-        ethsnarks::writeToFile(pk_path, pk_);
+        // Hundreds of MB: a stop must not wait for the whole write.
+        ethsnarks::write_file_interruptibly(pk_path, [this](std::ostream& out) { out << pk_; });
+    } catch (const kestro::utils::InterruptError&) {
+        throw;
     } catch (const std::exception& e) {
         throw key_file_error("cannot write the proving key", pk_path, e);
     }

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -287,34 +290,85 @@ TEST_F(BlockProving, KeyFilesThatCannotBeReadOrWrittenAreErrorsOfThePool) {
     EXPECT_TRUE(fs::exists(vk));
 }
 
-// A process killed while it wrote a key leaves a temporary file beside it; the next pool of the key
-// directory removes it, and leaves alone what a running process may still be writing.
-TEST_F(BlockProving, UnfinishedKeyFilesOfDeadProcessesAreRemoved) {
-    const pid_t dead = fork();
-    ASSERT_GE(dead, 0);
-    if (dead == 0) {
-        _exit(0);
+// Holds an exclusive lock on a file from another process, as a key writer of another container on the
+// same key volume does, until destroyed.
+class LockInAnotherProcess {
+  public:
+    explicit LockInAnotherProcess(const std::string& path) {
+        int locked[2];
+        int release[2];
+        if (pipe(locked) != 0 || pipe(release) != 0) {
+            throw std::runtime_error("no pipe");
+        }
+        child_ = fork();
+        if (child_ == 0) {
+            // Only async-signal-safe calls in the child of a threaded process. The release is the end
+            // of the pipe, once the parent closes its end.
+            close(release[1]);
+            const int fd = open(path.c_str(), O_RDWR);
+            char done = 0;
+            if (fd >= 0 && flock(fd, LOCK_EX) == 0 && write(locked[1], "1", 1) == 1) {
+                [[maybe_unused]] const ssize_t ended = read(release[0], &done, 1);
+            }
+            _exit(0);
+        }
+        close(locked[1]);
+        close(release[0]);
+        release_ = release[1];
+        char got = 0;
+        held_ = child_ > 0 && read(locked[0], &got, 1) == 1;
+        close(locked[0]);
     }
-    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    ~LockInAnotherProcess() {
+        close(release_);
+        if (child_ > 0) {
+            waitpid(child_, nullptr, 0);
+        }
+    }
+    LockInAnotherProcess(const LockInAnotherProcess&) = delete;
+    LockInAnotherProcess& operator=(const LockInAnotherProcess&) = delete;
+
+    bool held() const { return held_; }
+
+  private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// A process killed while it wrote a key leaves a temporary file beside it; the next pool of the key
+// directory removes it. A temporary whose writer still holds its lock stays, whatever process id its
+// name gives (the writer may run in another process id space), and so does every file that the writer
+// never makes: other names, links, pipes.
+TEST_F(BlockProving, UnfinishedKeyFilesWhoseWriterIsGoneAreRemoved) {
     fs::create_directories(key_dir() + "/pk");
     fs::create_directories(key_dir() + "/vk");
+    const std::string pk = paths(5).proving_key;
     const std::string abandoned[] = {
-        paths(5).proving_key + ".tmp." + std::to_string(dead) + ".0",
-        paths(5).verification_key + ".tmp." + std::to_string(dead) + ".17",
-    };
-    const std::string kept[] = {
-        paths(5).proving_key + ".tmp." + std::to_string(getpid()) + ".3",
-        paths(5).proving_key + ".tmp." + std::to_string(getppid()) + ".0",
-        paths(5).proving_key + ".tmp." + std::to_string(dead) + ".x",
-        paths(5).proving_key + ".bak",
-        paths(6).proving_key + ".tmp." + std::to_string(dead) + ".0",
+        pk + ".tmp.4194305.0",
+        // The process of the name runs, but holds no lock on the file: the name is no proof of a writer.
+        paths(5).verification_key + ".tmp." + std::to_string(getpid()) + ".17",
     };
     for (const std::string& name : abandoned) {
         write_file(name, "part of a key");
     }
-    for (const std::string& name : kept) {
+    const std::string written_elsewhere = pk + ".tmp.4194306.3";
+    write_file(written_elsewhere, "part of a key");
+    const LockInAnotherProcess writer(written_elsewhere);
+    ASSERT_TRUE(writer.held());
+    write_file(root_ + "/other", "another file");
+    const std::string kept[] = {
+        written_elsewhere, pk + ".tmp.0099994.3", pk + ".tmp.5.x",  pk + ".tmp.0.1",
+        pk + ".tmp.5.01",  pk + ".bak",           pk + ".tmp.5",    paths(6).proving_key + ".tmp.7.0",
+        pk + ".tmp.8.0",   pk + ".tmp.9.0",       pk + ".tmp.10.0",
+    };
+    for (const std::string& name : {kept[1], kept[2], kept[3], kept[4], kept[5], kept[6], kept[7]}) {
         write_file(name, "part of a key");
     }
+    fs::create_symlink(root_ + "/other", pk + ".tmp.8.0");
+    fs::create_hard_link(root_ + "/other", pk + ".tmp.9.0");
+    ASSERT_EQ(mkfifo((pk + ".tmp.10.0").c_str(), 0600), 0);
+
     pelm::generate_key_if_not_exist = false;
     kestro_test::LogCapture log;
     log.plain();
@@ -324,8 +378,9 @@ TEST_F(BlockProving, UnfinishedKeyFilesOfDeadProcessesAreRemoved) {
         EXPECT_THAT(log.text(), HasSubstr("NOTICE removed the unfinished key file " + name));
     }
     for (const std::string& name : kept) {
-        EXPECT_TRUE(fs::exists(name)) << name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
     }
+    EXPECT_TRUE(fs::exists(root_ + "/other"));
 }
 
 // A stop while keys are generated ends the generation between its steps: the pool is not built and no
@@ -364,6 +419,83 @@ TEST_F(BlockProving, AStopDuringKeyGenerationEndsItAndLeavesNoKeyFile) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), HasSubstr("[interrupted 1, files 0]"));
+}
+
+// The directory "pelm_stop_write_" + `pid` in the system's temporary directory: a death test's child
+// names its parent's with getppid(), so both see one key directory.
+std::string shared_key_root(pid_t pid) {
+    return (fs::temp_directory_path() / ("pelm_stop_write_" + std::to_string(pid))).string();
+}
+
+// The files in `directory` whose names hold ".tmp.", and the others, as "tmp <count> other <names>".
+std::string key_files_in(const std::string& directory) {
+    std::size_t temporaries = 0;
+    std::string others;
+    std::error_code ignored;
+    for (fs::directory_iterator entry(directory, ignored), end; !ignored && entry != end; ++entry) {
+        const std::string name = entry->path().filename().string();
+        if (name.find(".tmp.") != std::string::npos) {
+            ++temporaries;
+        } else {
+            others += " " + name;
+        }
+    }
+    return "tmp " + std::to_string(temporaries) + " other" + others;
+}
+
+// A stop while the proving key is written ends the write within its next few MB: the pool is not
+// built, no temporary is left, and nothing would pass for a key pair, so the next start generates both
+// keys again.
+TEST_F(BlockProving, AStopDuringTheProvingKeyWriteEndsItAtOnceAndTheNextStartGeneratesTheKeys) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Enough slots that the proving key (about 20 MB) takes a while to write.
+    const unsigned long slots = 6000;
+    const std::string root = shared_key_root(getpid());
+    fs::remove_all(root);
+    fs::create_directories(root);
+    EXPECT_EXIT(
+        {
+            kestro_test::report_to_stderr();
+            pelm::proving_key_dir = shared_key_root(getppid()) + "/conf";
+            const std::string pk_dir = pelm::proving_key_dir + "/pk";
+            std::atomic<bool> written{false};
+            std::chrono::steady_clock::time_point stopped;
+            std::thread stopper([&] {
+                while (key_files_in(pk_dir).rfind("tmp 0", 0) == 0 && !written) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                stopped = std::chrono::steady_clock::now();
+                kestro::utils::safe_exit(SIGINT);
+            });
+            bool interrupted = false;
+            try {
+                BlockPool pool(slots, Mode::PROVE, test_circuits(), fast_settings());
+            } catch (const kestro::utils::InterruptError&) {
+                interrupted = true;
+            }
+            written = true;
+            stopper.join();
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - stopped);
+            std::fprintf(stderr, "[interrupted %d, within 3 s %d, pk: %s, vk: %s]", interrupted,
+                         took < std::chrono::seconds(3), key_files_in(pk_dir).c_str(),
+                         key_files_in(pelm::proving_key_dir + "/vk").c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0),
+        HasSubstr("[interrupted 1, within 3 s 1, pk: tmp 0 other, vk: tmp 0 other " +
+                  pelm::block_key_name(slots) + ".vk.json]"));
+
+    pelm::proving_key_dir = root + "/conf";
+    kestro_test::LogCapture log;
+    log.plain();
+    {
+        BlockPool pool(slots, Mode::PROVE, test_circuits(), fast_settings());
+        EXPECT_EQ(pool.collect_status().substr(0, 17), "* Pool Capcity: 1");
+    }
+    EXPECT_THAT(log.text(), HasSubstr("INFO generating key pair " + pelm::block_key_name(slots)));
+    EXPECT_TRUE(fs::exists(pelm::block_key_paths(pelm::proving_key_dir, slots).proving_key));
+    fs::remove_all(root);
 }
 
 TEST_F(BlockProving, MissingProvingKeyWithoutInitKeyBuildsNothing) {

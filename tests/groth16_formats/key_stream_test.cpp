@@ -182,6 +182,28 @@ TEST(KeyFile, KeysOfASmallConstraintSystemSurviveFiles) {
     testing::internal::GetCapturedStdout();
 }
 
+// A write holds its temporary: a cleaner, in this process or any other, leaves it alone until it is
+// renamed into place, and removes it only once no writer holds it.
+TEST(KeyFile, ACleanerLeavesTheTemporaryOfAWriteInProgress) {
+    const TempDir dir;
+    const std::string path = dir.file("block_key_8_mcl_bn128.pk.raw");
+    std::vector<std::string> during;
+    ethsnarks::write_file_atomically(path, [&](std::ostream& out) {
+        out << "the key";
+        out.flush();
+        EXPECT_TRUE(ethsnarks::remove_abandoned_temporaries(path).empty());
+        during = dir.entries();
+    });
+    ASSERT_EQ(during.size(), 1u);
+    EXPECT_EQ(during[0].rfind("block_key_8_mcl_bn128.pk.raw.tmp.", 0), 0u) << during[0];
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"block_key_8_mcl_bn128.pk.raw"});
+
+    // The temporary a killed writer left is free to take.
+    std::ofstream(dir.file(during[0])) << "part of a key";
+    EXPECT_EQ(ethsnarks::remove_abandoned_temporaries(path), std::vector<std::string>{dir.file(during[0])});
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"block_key_8_mcl_bn128.pk.raw"});
+}
+
 TEST(KeyFile, FailuresAreReportedAndLeaveNoFile) {
     const TempDir dir;
     const NozkKey key = sentinel_key();

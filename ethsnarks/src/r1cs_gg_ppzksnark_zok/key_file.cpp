@@ -1,8 +1,8 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/types.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,7 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <limits>
+#include <ostream>
+
+#include "kestro/utils/interrupt.hpp"
+#include "kestro/utils/interruptible_output.hpp"
 
 namespace ethsnarks {
 
@@ -21,42 +24,114 @@ namespace {
     throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
-// The rename only replaces the key atomically if the new content has reached the disk first.
-void sync_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
-        fail_system("cannot open for syncing", path);
-    }
-    const int synced = ::fsync(fd);
-    ::close(fd);
-    if (synced != 0) {
-        fail_system("cannot sync", path);
-    }
+constexpr char kTemporaryMark[] = ".tmp.";
+
+// A decimal number as the writer writes one: digits without a leading zero, at most 18 of them.
+bool is_written_number(const std::string& text) {
+    return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos &&
+           (text == "0" || text[0] != '0');
 }
 
-// The temporary of a write to `path` by process `pid`: its name, then ".tmp.", the process id and the
-// write's sequence number.
-std::string temporary_prefix(const std::string& path, pid_t pid) {
-    return path + ".tmp." + std::to_string(pid) + ".";
-}
-
-// The process id of a temporary file named `name` beside a key named `key`, or 0 when it is no such name.
-pid_t temporary_owner(const std::string& name, const std::string& key) {
-    const std::string head = key + ".tmp.";
+// Whether `name` is that of a temporary of a write to the file named `key`: exactly `key` + ".tmp." + a
+// process id above 0 + "." + a sequence number.
+bool is_temporary_name(const std::string& name, const std::string& key) {
+    const std::string head = key + kTemporaryMark;
     if (name.compare(0, head.size(), head) != 0) {
-        return 0;
+        return false;
     }
     const std::string rest = name.substr(head.size());
     const std::string::size_type dot = rest.find('.');
-    const auto all_digits = [](const std::string& text) {
-        return !text.empty() && text.size() <= 18 &&
-               text.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (dot == std::string::npos || !all_digits(rest.substr(0, dot)) || !all_digits(rest.substr(dot + 1))) {
-        return 0;
+    if (dot == std::string::npos) {
+        return false;
     }
-    const long long pid = std::stoll(rest.substr(0, dot));
-    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+    const std::string pid = rest.substr(0, dot);
+    return is_written_number(pid) && pid != "0" && is_written_number(rest.substr(dot + 1));
+}
+
+// The temporary file of one write, created beside its target and locked by this writer until it is
+// renamed onto the target or removed (on destruction, unless renamed). The lock is what keeps cleaners
+// (remove_abandoned_temporaries) away from it, whichever process they run in.
+class LockedTemporary {
+  public:
+    explicit LockedTemporary(const std::string& target) {
+        static std::atomic<unsigned long> sequence{0};
+        const std::string prefix = target + kTemporaryMark + std::to_string(::getpid()) + ".";
+        for (;;) {
+            name_ = prefix + std::to_string(sequence.fetch_add(1));
+            fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0) {
+                if (errno == EEXIST) {
+                    continue;
+                }
+                fail_system("cannot create", name_);
+            }
+            // Where the file system has no locks, cleaners cannot lock the file either, and leave it.
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+            struct stat info;
+            if (::fstat(fd_, &info) != 0) {
+                const int error = errno;
+                ::unlink(name_.c_str());
+                ::close(fd_);
+                errno = error;
+                fail_system("cannot examine", name_);
+            }
+            if (info.st_nlink > 0) {
+                return;
+            }
+            // A cleaner took the file in the moment between its creation and the lock: it is gone.
+            ::close(fd_);
+        }
+    }
+    ~LockedTemporary() {
+        if (!renamed_) {
+            ::unlink(name_.c_str());
+        }
+        ::close(fd_);
+    }
+    LockedTemporary(const LockedTemporary&) = delete;
+    LockedTemporary& operator=(const LockedTemporary&) = delete;
+
+    const std::string& name() const { return name_; }
+
+    // The rename only replaces the target atomically if the new content has reached the disk first.
+    void sync() const {
+        if (::fsync(fd_) != 0) {
+            fail_system("cannot sync", name_);
+        }
+    }
+
+    void rename_to(const std::string& target) {
+        if (std::rename(name_.c_str(), target.c_str()) != 0) {
+            fail_system("cannot rename " + name_ + " to", target);
+        }
+        renamed_ = true;
+    }
+
+  private:
+    std::string name_;
+    int fd_ = -1;
+    bool renamed_ = false;
+};
+
+// Removes the temporary at `path` when it is a regular file of one link whose lock is free; whether it
+// did.
+bool remove_if_abandoned(const std::string& path) {
+    // Not following a link, and not waiting on a pipe named like a temporary.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat opened;
+    struct stat named;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
 }
 
 }  // namespace
@@ -72,13 +147,8 @@ std::vector<std::string> remove_abandoned_temporaries(const std::string& path) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
          entry.increment(error)) {
-        const pid_t owner = temporary_owner(entry->path().filename().string(), key);
-        // kill with signal 0 only asks whether the process exists.
-        if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) {
-            continue;
-        }
-        std::error_code ignored;
-        if (entry->is_regular_file(ignored) && std::filesystem::remove(entry->path(), ignored)) {
+        if (is_temporary_name(entry->path().filename().string(), key) &&
+            remove_if_abandoned(entry->path().string())) {
             removed.push_back(entry->path().string());
         }
     }
@@ -86,29 +156,21 @@ std::vector<std::string> remove_abandoned_temporaries(const std::string& path) {
 }
 
 void write_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    static std::atomic<unsigned long> sequence{0};
-    const std::string temporary = temporary_prefix(path, ::getpid()) + std::to_string(sequence.fetch_add(1));
-    try {
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            if (!out) {
-                fail_system("cannot create", temporary);
-            }
-            write(out);
-            out.flush();
-            out.close();
-            if (out.fail()) {
-                throw std::runtime_error("cannot write " + temporary);
-            }
+    LockedTemporary temporary(path);
+    {
+        std::ofstream out(temporary.name(), std::ios::binary | std::ios::trunc);
+        if (!out) {
+            fail_system("cannot open", temporary.name());
         }
-        sync_file(temporary);
-        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-            fail_system("cannot rename " + temporary + " to", path);
+        write(out);
+        out.flush();
+        out.close();
+        if (out.fail()) {
+            throw std::runtime_error("cannot write " + temporary.name());
         }
-    } catch (...) {
-        std::remove(temporary.c_str());
-        throw;
     }
+    temporary.sync();
+    temporary.rename_to(path);
     // The rename itself is made durable by syncing the directory; the key is already complete in place,
     // so a failure here cannot leave a damaged key and is not reported.
     std::string directory = std::filesystem::path(path).parent_path().string();
@@ -120,6 +182,18 @@ void write_file_atomically(const std::string& path, const std::function<void(std
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+void write_file_interruptibly(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    write_file_atomically(path, [&write](std::ostream& out) {
+        kestro::utils::InterruptibleOutput checked(*out.rdbuf(), kStopCheckBytes);
+        std::ostream stream(&checked);
+        // The stop's exception then leaves the stream's operations instead of only making it bad.
+        stream.exceptions(std::ios::badbit);
+        write(stream);
+        stream.flush();
+        kestro::utils::interrupt_point();
+    });
 }
 
 libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp> load_proving_key(const char* path) {

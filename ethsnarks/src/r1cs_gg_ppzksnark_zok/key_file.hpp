@@ -1,6 +1,7 @@
 #ifndef ETHSNARKS_R1CS_GG_PPZKSNARK_ZOK_KEY_FILE_HPP_
 #define ETHSNARKS_R1CS_GG_PPZKSNARK_ZOK_KEY_FILE_HPP_
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -21,15 +22,30 @@ namespace ethsnarks {
 /// Writes a file that later runs depend on so that no interrupted or failed write leaves anything at
 /// `path` that could be read as the content: `write` fills a fresh temporary file in the same directory
 /// (opened in binary mode), which is flushed to disk and then renamed onto `path`, replacing any file
-/// there. Throws std::runtime_error when the temporary cannot be created, written, synced or renamed,
-/// and passes on what `write` throws; in every failure the temporary is removed and `path` is untouched.
-/// Concurrent calls for different paths are safe; the last of two concurrent calls for one path wins.
+/// there. The temporary is named `path` + ".tmp." + this process's id + "." + a sequence number, and the
+/// writer holds an exclusive lock (flock) on it from its creation to its rename or removal, which tells
+/// remove_abandoned_temporaries that it is in use. Throws std::runtime_error when the temporary cannot be
+/// created, written, synced or renamed, and passes on what `write` throws; in every failure the temporary
+/// is removed and `path` is untouched. Concurrent calls for different paths are safe; the last of two
+/// concurrent calls for one path wins.
 void write_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write);
 
+/// The most bytes write_file_interruptibly writes between two checks for the stop.
+constexpr size_t kStopCheckBytes = size_t{4} << 20;
+
+/// write_file_atomically for a long write that the process's stop must not wait for: the stop
+/// (kestro::utils::interrupt_point) is checked each time `write` has written another kStopCheckBytes
+/// bytes, and once more before the rename, so a stop ends the write with kestro::utils::InterruptError,
+/// the temporary removed and `path` untouched.
+void write_file_interruptibly(const std::string& path, const std::function<void(std::ostream&)>& write);
+
 /// Removes the temporary files that write_file_atomically left beside `path` in processes that no longer
-/// run (killed in the middle of a write), and returns their paths. Temporaries of running processes, this
-/// one included, are left alone: their writes may still finish. Files that cannot be listed or removed
-/// are skipped. Thread-safe.
+/// write them (killed in the middle of a write), and returns their paths. A temporary is taken only when
+/// its name is exactly one that the writer makes, it is a regular file with no other link, and its lock
+/// can be taken at once: the lock of a writer that still runs, in this process or in any other on this
+/// machine (another container on the same key volume), is held, so its temporary stays, whatever process
+/// id its name holds. Where the file system does not give locks, nothing is removed. Files that cannot be
+/// listed, opened or removed are skipped. Thread-safe.
 std::vector<std::string> remove_abandoned_temporaries(const std::string& path);
 
 /// The object's `operator<<` content, written to `path` by write_file_atomically (same failures).

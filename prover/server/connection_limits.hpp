@@ -6,6 +6,12 @@
 
 namespace pelm::server {
 
+/// Largest request body the service takes, whatever the request's path, method and framing: ten times a
+/// real 64-slot witness (about 1.6 MB). A longer body is refused with status 413 and its connection
+/// closed: an announced length before any of the body is read, a chunked body as soon as a chunk would
+/// take it past the limit.
+constexpr size_t kMaxRequestBody = size_t{16} << 20;
+
 /// How long a connection of the HTTP proof service may hold one of its workers, and how many workers
 /// there are. Besides these, each read of a request waits at most the library's read timeout (5 s) for
 /// data and each write at most its write timeout (5 s), and a connection serves at most the library's
@@ -23,6 +29,11 @@ struct ConnectionLimits {
     /// 128 lets 64 slow callers trickle their requests while 64 more are served: status requests, and
     /// proofs, which wait for a free prover of the engine anyway.
     size_t workers = 128;
+    /// Largest request body (kMaxRequestBody).
+    size_t max_request_body = kMaxRequestBody;
+    /// Time a connection closed before the end of its request (a refused or unread body) is still read
+    /// and what arrives dropped, so that a caller still sending gets to read the answer.
+    std::chrono::milliseconds refusal_linger = std::chrono::seconds(2);
 };
 
 /// The limits the service applies from its next start on. Only tests change them, and only while the

@@ -63,19 +63,51 @@ void ConnectionServer::set_limits(const ConnectionLimits& limits) {
     set_keep_alive_timeout(limits.keep_alive_timeout.count());
 }
 
+bool ConnectionServer::listen_on(const std::string& host, int port) {
+    if (!bind_to_port(host, port)) {
+        return false;
+    }
+    // The library listens with a backlog of 5, so a burst of callers has its connections dropped and
+    // retried a second later. Listening again on the bound socket only sets the backlog (capped by the
+    // system's own maximum); were that refused, the library's backlog would stay and the service still run.
+    [[maybe_unused]] const int raised = ::listen(svr_sock_, SOMAXCONN);
+    return listen_after_bind();
+}
+
 bool ConnectionServer::process_and_close_socket(socket_t client) {
     ConnectionStream stream(client, stop_fd_, duration_of(read_timeout_sec_, read_timeout_usec_),
                             duration_of(write_timeout_sec_, write_timeout_usec_));
     const Clock::duration idle = limits_.keep_alive_timeout;
     bool served = false;
+    bool unread = false;
     for (size_t left = keep_alive_max_count_; left > 0 && stream.next_request(idle, limits_.request_deadline);
          --left) {
+        if (!stream.open_request(limits_.max_request_body)) {
+            break;
+        }
         bool connection_closed = false;
-        // The last request the connection may make is answered with "Connection: close".
-        served = process_request(stream, left == 1, connection_closed, nullptr);
+        if (stream.refusal() == 0) {
+            // The last request the connection may make is answered with "Connection: close".
+            served = process_request(stream, left == 1, connection_closed, nullptr);
+        }
+        if (stream.refusal() != 0) {
+            stream.send_refusal();
+            served = false;
+            unread = true;
+            break;
+        }
+        // Where the library answered before the request's end, what follows is the rest of this request,
+        // which must not be taken for the next one.
+        if (!stream.request_read()) {
+            unread = !stream.broken();
+            break;
+        }
         if (!served || connection_closed || stream.broken()) {
             break;
         }
+    }
+    if (unread) {
+        stream.drain(limits_.refusal_linger);
     }
     ::shutdown(client, SHUT_RDWR);
     ::close(client);

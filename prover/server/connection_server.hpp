@@ -1,6 +1,8 @@
 #ifndef PROVER_SERVER_CONNECTION_SERVER_HPP_
 #define PROVER_SERVER_CONNECTION_SERVER_HPP_
 
+#include <string>
+
 #include <httplib.h>
 
 #include "prover/server/connection_limits.hpp"
@@ -15,9 +17,15 @@ namespace pelm::server {
 /// - a connection idle before or between its requests is closed after the keep-alive timeout;
 /// - `stop` closes at once, besides the listening socket, every connection that is reading a request or
 ///   idle; a connection whose handler runs (a proof) is closed after its answer has been written;
-/// - a fixed number of workers serve connections, further connections wait for a free one.
-/// Everything else (routes, answers, the keep-alive count, read and write timeouts, the payload limit) is
-/// the library's server as configured through its setters.
+/// - a fixed number of workers serve connections, further connections wait for a free one;
+/// - each request is framed before the library reads it (ConnectionStream::open_request): a request whose
+///   framing is ambiguous, or whose body passes the body limit, whatever its path and method, is answered
+///   with the refusal (400, 413, 431) and its connection closed; a connection whose request the library
+///   answered without reading it to its end (a body it does not take) is closed after the answer. Either
+///   way the connection is drained for a moment before it closes (refusal_linger), so that a caller still
+///   sending gets to read the answer, and no byte of that request is read as a request.
+/// Everything else (routes, answers, the keep-alive count, read and write timeouts) is the library's
+/// server as configured through its setters.
 class ConnectionServer final : public httplib::Server {
   public:
     /// Throws std::system_error when the descriptor of the stop signal cannot be made.
@@ -29,6 +37,11 @@ class ConnectionServer final : public httplib::Server {
     /// Takes `limits` for the connections of the next listen (the keep-alive timeout through the library's
     /// setter). Only while the server does not listen.
     void set_limits(const ConnectionLimits& limits);
+
+    /// bind_to_port, then listen_after_bind, with the listening socket's backlog raised to the system's
+    /// maximum (SOMAXCONN, capped by the kernel's own setting). Returns what listen_after_bind returns, or
+    /// false when the address cannot be bound.
+    bool listen_on(const std::string& host, int port);
 
   private:
     bool process_and_close_socket(socket_t client) override;

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace pelm::server {
 
@@ -47,11 +48,26 @@ void address_of(int (*name_of)(int, sockaddr*, socklen_t*), socket_t socket, std
     }
 }
 
+const char* reason_of(int status) {
+    switch (status) {
+        case 413:
+            return "Payload Too Large";
+        case 431:
+            return "Request Header Fields Too Large";
+        default:
+            return "Bad Request";
+    }
+}
+
 }  // namespace
 
 ConnectionStream::ConnectionStream(socket_t socket, int stop_fd, Clock::duration read_timeout,
                                    Clock::duration write_timeout)
-    : socket_(socket), stop_fd_(stop_fd), read_timeout_(read_timeout), write_timeout_(write_timeout) {}
+    : socket_(socket),
+      stop_fd_(stop_fd),
+      read_timeout_(read_timeout),
+      write_timeout_(write_timeout),
+      buffer_(kMaxHead) {}
 
 bool ConnectionStream::next_request(Clock::duration idle, Clock::duration limit) {
     // The wait between requests is bound by `idle` alone.
@@ -61,6 +77,76 @@ bool ConnectionStream::next_request(Clock::duration idle, Clock::duration limit)
     }
     deadline_ = Clock::now() + limit;
     return true;
+}
+
+bool ConnectionStream::open_request(uint64_t max_body) {
+    phase_ = Phase::ended;
+    refusal_ = 0;
+    chunked_.reset();
+    // The head is read whole into the buffer, from its start.
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    constexpr std::string_view kHeadEnd = "\r\n\r\n";
+    size_t searched = 0;
+    size_t head_length = 0;
+    for (;;) {
+        const std::string_view ahead(buffer_.data(), end_);
+        const size_t found =
+            ahead.find(kHeadEnd, searched < kHeadEnd.size() ? 0 : searched - kHeadEnd.size());
+        if (found != std::string_view::npos) {
+            head_length = found + kHeadEnd.size();
+            break;
+        }
+        if (end_ == buffer_.size()) {
+            refusal_ = 431;
+            return true;
+        }
+        searched = end_;
+        if (Clock::now() >= deadline_ || !receive()) {
+            broken_ = true;
+            return false;
+        }
+    }
+    const FramedHead framed = frame_request_head(std::string_view(buffer_.data(), head_length), max_body);
+    refusal_ = framed.refusal;
+    if (refusal_ == 0) {
+        framing_ = framed.framing;
+        phase_ = Phase::head;
+        left_ = head_length;
+        if (framing_.kind == BodyFraming::Kind::chunked) {
+            chunked_.emplace(max_body);
+        }
+    }
+    return true;
+}
+
+void ConnectionStream::send_refusal() {
+    const std::string answer = "HTTP/1.1 " + std::to_string(refusal_) + " " + reason_of(refusal_) +
+                               "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+    size_t sent = 0;
+    while (sent < answer.size()) {
+        const ssize_t count = send_now(answer.data() + sent, answer.size() - sent);
+        if (count <= 0) {
+            return;
+        }
+        sent += static_cast<size_t>(count);
+    }
+}
+
+void ConnectionStream::drain(Clock::duration linger) {
+    ::shutdown(socket_, SHUT_WR);
+    const Clock::time_point until = Clock::now() + linger;
+    pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    while (poll_until(fds, 2, until) > 0 && fds[1].revents == 0) {
+        ssize_t received = 0;
+        do {
+            received = recv(socket_, buffer_.data(), buffer_.size(), 0);
+        } while (received < 0 && errno == EINTR);
+        if (received <= 0) {
+            return;
+        }
+    }
 }
 
 bool ConnectionStream::wait_readable(Clock::time_point until) const {
@@ -79,8 +165,28 @@ Clock::time_point ConnectionStream::read_limit() const {
     return deadline_ - now < read_timeout_ ? deadline_ : now + read_timeout_;
 }
 
+bool ConnectionStream::receive() {
+    if (begin_ == end_) {
+        begin_ = end_ = 0;
+    }
+    pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    ssize_t received = -1;
+    if (end_ < buffer_.size() && poll_until(fds, 2, read_limit()) > 0 && fds[1].revents == 0) {
+        do {
+            received = recv(socket_, buffer_.data() + end_, buffer_.size() - end_, 0);
+        } while (received < 0 && errno == EINTR);
+    }
+    if (received <= 0) {
+        broken_ = true;
+        return false;
+    }
+    end_ += static_cast<size_t>(received);
+    return true;
+}
+
 bool ConnectionStream::is_readable() const {
-    return wait_readable(read_limit());
+    // At the end of the request a read gives the end of the stream at once.
+    return phase_ == Phase::ended || wait_readable(read_limit());
 }
 
 bool ConnectionStream::is_writable() const {
@@ -89,31 +195,69 @@ bool ConnectionStream::is_writable() const {
 }
 
 ssize_t ConnectionStream::read(char* data, size_t size) {
+    if (refusal_ != 0 || broken_) {
+        return -1;
+    }
+    if (phase_ == Phase::ended || size == 0) {
+        return 0;
+    }
     if (Clock::now() >= deadline_) {
         broken_ = true;
         return -1;
     }
-    if (begin_ == end_) {
-        ssize_t received = -1;
-        if (wait_readable(read_limit())) {
-            do {
-                received = recv(socket_, buffer_.data(), buffer_.size(), 0);
-            } while (received < 0 && errno == EINTR);
-        }
-        if (received <= 0) {
-            broken_ = true;
-            return received < 0 ? -1 : 0;
-        }
-        begin_ = 0;
-        end_ = static_cast<size_t>(received);
+    // A body cut short by the end of the connection is no body: the read fails rather than end.
+    if (begin_ == end_ && !receive()) {
+        return -1;
     }
-    const size_t count = std::min(size, end_ - begin_);
+    const size_t count = readable_part(size);
+    if (count == 0) {
+        refusal_ = chunked_->refusal();
+        return -1;
+    }
     std::memcpy(data, buffer_.data() + begin_, count);
-    begin_ += count;
+    consume(count);
     return static_cast<ssize_t>(count);
 }
 
+size_t ConnectionStream::readable_part(size_t size) {
+    const size_t ahead = std::min(size, end_ - begin_);
+    if (phase_ == Phase::chunked_body) {
+        return chunked_->take(buffer_.data() + begin_, ahead);
+    }
+    return static_cast<size_t>(std::min<uint64_t>(ahead, left_));
+}
+
+void ConnectionStream::consume(size_t count) {
+    begin_ += count;
+    if (phase_ == Phase::chunked_body) {
+        if (chunked_->done()) {
+            phase_ = Phase::ended;
+        }
+        return;
+    }
+    left_ -= count;
+    if (left_ > 0) {
+        return;
+    }
+    if (phase_ == Phase::length_body || framing_.kind == BodyFraming::Kind::none) {
+        phase_ = Phase::ended;
+    } else if (framing_.kind == BodyFraming::Kind::length) {
+        phase_ = Phase::length_body;
+        left_ = framing_.length;
+    } else {
+        phase_ = Phase::chunked_body;
+    }
+}
+
 ssize_t ConnectionStream::write(const char* data, size_t size) {
+    // After a refusal the library's answer is not the one the caller gets.
+    if (refusal_ != 0) {
+        return static_cast<ssize_t>(size);
+    }
+    return send_now(data, size);
+}
+
+ssize_t ConnectionStream::send_now(const char* data, size_t size) {
     if (!is_writable()) {
         return -1;
     }

@@ -3,21 +3,31 @@
 
 #include <sys/types.h>
 
-#include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
+
+#include "prover/server/chunked_body.hpp"
+#include "prover/server/request_framing.hpp"
 
 namespace pelm::server {
 
 /// One accepted connection of the HTTP service as the library's stream, kept for all the requests of the
 /// connection (so bytes of a pipelined request read ahead are not lost).
 ///
+/// The stream shows the library one request at a time: open_request reads the head of the next request
+/// and frames it (frame_request_head); the library's reads then give that request's head and its body as
+/// framed, and after them the end of the stream, so no byte after the request's end can be read as part of
+/// it, and none of a request the service refuses can be read as a request of its own.
+///
 /// Reads wait for data at most the read timeout, never past the deadline of the request being read and
 /// never once the stop descriptor is readable (the server's stop). A read that runs into one of them
-/// fails, as does one that meets the end of the stream or a socket error, and the stream is `broken`
+/// fails, as does one that meets the end of the connection or a socket error, and the stream is `broken`
 /// from then on: the rest of the request is unknown. Writes are bound by the write timeout only, so an
 /// answer still goes out after the deadline or the stop (that of a proof the stop interrupted, say).
 ///
@@ -26,12 +36,38 @@ class ConnectionStream final : public httplib::Stream {
   public:
     using Clock = std::chrono::steady_clock;
 
+    /// The longest request head (request line and headers) taken; longer ones are refused with 431.
+    static constexpr size_t kMaxHead = 64 * 1024;
+
     ConnectionStream(socket_t socket, int stop_fd, Clock::duration read_timeout,
                      Clock::duration write_timeout);
 
     /// Waits at most `idle` for the first byte of the next request; false when none came, the stop came
     /// first or the stream is broken. On true, the request's reads must end within `limit` from now.
     bool next_request(Clock::duration idle, Clock::duration limit);
+
+    /// Reads the head of the request that next_request found and frames it, with bodies of at most
+    /// `max_body` bytes (of data, for a chunked body). False when the head did not arrive whole (the
+    /// stream is broken). On true, either refusal() tells why the request is refused (its head is then
+    /// not shown to the library), or the library's reads give the request.
+    bool open_request(uint64_t max_body);
+
+    /// The status refusing the current request, or 0: set by open_request (400, 413, 431), or while the
+    /// library reads a chunked body that breaks its form (400) or passes the limit (413), when the read
+    /// fails. From then on reads fail and the library's writes are dropped: the refusal, sent with
+    /// send_refusal, is the answer.
+    int refusal() const { return refusal_; }
+
+    /// Whether the library has read the current request to its end.
+    bool request_read() const { return phase_ == Phase::ended; }
+
+    /// Answers the refusal, with "Connection: close" and an empty body.
+    void send_refusal();
+
+    /// Closes the sending side and reads and drops what the peer still sends, until it closes its side,
+    /// `linger` has passed or the stop comes: a peer still sending a refused body then gets to read the
+    /// answer, where closing at once with unread bytes would reset the connection under it.
+    void drain(Clock::duration linger);
 
     /// Whether a read failed since the stream was made.
     bool broken() const { return broken_; }
@@ -45,10 +81,21 @@ class ConnectionStream final : public httplib::Stream {
     socket_t socket() const override { return socket_; }
 
   private:
+    // What of the current request the library reads next.
+    enum class Phase { head, length_body, chunked_body, ended };
+
     // Whether data can be read (read ahead, or on the socket before `until`) and the stop has not come.
     bool wait_readable(Clock::time_point until) const;
     // The end of the wait of one read: the read timeout from now, but not past the request's deadline.
     Clock::time_point read_limit() const;
+    // Receives more bytes after those read ahead; false (and broken) when none came.
+    bool receive();
+    // How many of the bytes read ahead, at most `size`, the library may read now.
+    size_t readable_part(size_t size);
+    // Marks `count` bytes read ahead as read by the library.
+    void consume(size_t count);
+    // Sends what it can of `data` once the socket takes data (within the write timeout); -1 on failure.
+    ssize_t send_now(const char* data, size_t size);
 
     socket_t socket_;
     int stop_fd_;
@@ -56,10 +103,18 @@ class ConnectionStream final : public httplib::Stream {
     Clock::duration write_timeout_;
     Clock::time_point deadline_ = Clock::time_point::max();
     bool broken_ = false;
-    // Bytes received but not yet read: the library reads request lines one byte at a time.
-    std::array<char, 16384> buffer_{};
+    // Bytes received but not yet read, at [begin_, end_): the library reads request lines one byte at a
+    // time, and a head is read whole before the library sees it.
+    std::vector<char> buffer_;
     size_t begin_ = 0;
     size_t end_ = 0;
+
+    Phase phase_ = Phase::ended;
+    int refusal_ = 0;
+    // Bytes of the head, or of a body of announced length, that the library has yet to read.
+    uint64_t left_ = 0;
+    BodyFraming framing_;
+    std::optional<ChunkedBody> chunked_;
 };
 
 }  // namespace pelm::server

@@ -1,8 +1,6 @@
 #ifndef PROVER_SERVER_REQUEST_BODY_HPP_
 #define PROVER_SERVER_REQUEST_BODY_HPP_
 
-#include <cstddef>
-
 #include <httplib.h>
 
 namespace pelm::server {
@@ -13,13 +11,10 @@ namespace pelm::server {
 /// bodies are read and dropped (their fields are no parameters).
 ///
 /// The library collects form fields only from bodies of at most 8 KiB, a limit fixed when it was built,
-/// while witnesses are hundreds of KiB; and its payload limit (set_payload_max_length) holds only for a
-/// body whose length is announced, not for a chunked one. So a body longer than `max_body` bytes is
-/// refused here with status 413, as soon as it passes the limit, and `handler` is not called. A body the
-/// library refuses itself (an announced length over its payload limit: 413) or cannot read (400) is
-/// answered with that status, without calling `handler` either.
-httplib::Server::HandlerWithContentReader with_request_body(size_t max_body,
-                                                            httplib::Server::Handler handler);
+/// while witnesses are hundreds of KiB. The length of a body is bound by the connection it comes on
+/// (ConnectionServer). A body that cannot be read whole is answered with status 400 without calling
+/// `handler`.
+httplib::Server::HandlerWithContentReader with_request_body(httplib::Server::Handler handler);
 
 }  // namespace pelm::server
 

@@ -26,12 +26,11 @@ using nlohmann::json;
 constexpr char kParam[] = "block_json_str";
 
 void add_routes(httplib::Server& server) {
-    server.set_payload_max_length(kMaxRequestBody);
     server.set_exception_handler(answer_exception);
     server.Get("/", static_serve);
-    server.Post("/", with_request_body(kMaxRequestBody, static_serve));
+    server.Post("/", with_request_body(static_serve));
     server.Get("/prove", prove_serve);
-    server.Post("/prove", with_request_body(kMaxRequestBody, prove_serve));
+    server.Post("/prove", with_request_body(prove_serve));
 }
 
 // Closes the listening socket of one start_server call. The library can only stop a server that it
@@ -76,7 +75,7 @@ bool start_server() {
     // The exit handler is registered ahead of this test: a stop that began earlier either missed it or
     // ran it with nothing to stop, and is seen here; a later stop runs it, and it waits for the server.
     if (!kestro::utils::is_interrupted()) {
-        listened = server.bind_to_port(server_host, server_port) && server.listen_after_bind();
+        listened = server.listen_on(server_host, server_port);
         if (!listened) {
             LOG(ERROR) << "Server cannot listen at " << server_host << ":" << server_port;
         }

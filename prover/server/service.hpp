@@ -1,22 +1,17 @@
 #ifndef PROVER_SERVER_SERVICE_HPP_
 #define PROVER_SERVER_SERVICE_HPP_
 
-#include <cstddef>
 #include <string>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
 
 /// The HTTP proof service: GET/POST "/" answers with the engine's status text, GET/POST "/prove" proves
 /// the block witness of the request parameter "block_json_str" (URL query or form-urlencoded POST body).
 /// A request line (and so a witness in the query) is bound by the library's built-in limit of 8 KiB;
 /// real witnesses go in a POST body.
 namespace pelm::server {
-
-/// Largest request body the service takes: ten times a real 64-slot witness (about 1.6 MB). Longer
-/// bodies are refused with status 413: an announced length once the announced bytes have been skipped
-/// (within the request's deadline), a chunked body as soon as it passes the limit.
-constexpr size_t kMaxRequestBody = size_t{16} << 20;
 
 /// Body of the thread "proof-server". Returns true at once when the option `server` is off. Otherwise
 /// serves on `server-host`:`server-port`, with the connection limits of pelm::server::connection_limits,
@@ -46,11 +41,11 @@ void static_serve(const httplib::Request& request, httplib::Response& response);
 void prove_serve(const httplib::Request& request, httplib::Response& response);
 
 /// Proves the witness text `block_json` on the calling thread as task "api-server" on the device of the
-/// prover the engine gives it and sets
-/// in `result` either "proof" (the proof as a JSON object) and "public_data" (lower-case hex), or "error"
-/// (why the engine produced no proof). Throws the JSON library's parse error for a text that is not JSON,
-/// and what pelm::TaskPool::process throws (a witness that is no block witness, a pool that cannot be
-/// built, a stop while a pool is built).
+/// prover the engine gives it and sets in `result` either "proof" (the proof as a JSON object) and
+/// "public_data" (lower-case hex), or "error" (why the engine produced no proof, a witness that does not
+/// read included). Throws the JSON library's parse error for a text that is not JSON, and what
+/// pelm::TaskPool::process throws (a witness that is not an object, has no "tx_witness" or a size outside
+/// the block sizes, a pool that cannot be built, a stop while a pool is built).
 void prover_serve_impl(nlohmann::json& result, const std::string& block_json);
 
 }  // namespace pelm::server

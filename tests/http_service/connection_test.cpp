@@ -2,8 +2,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,10 +20,12 @@
 #include <httplib.h>
 
 #include "prover/server/connection_limits.hpp"
+#include "prover/server/connection_stream.hpp"
 #include "prover/server/service.hpp"
 #include "prover/task_pool.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/engine/test_circuit.hpp"
+#include "tests/http_service/listen_backlog.hpp"
 #include "tests/http_service/raw_connection.hpp"
 #include "tests/http_service/service_harness.hpp"
 
@@ -26,8 +37,11 @@ using http_test::RawConnection;
 using http_test::ServerThread;
 using pelm::server::ConnectionLimits;
 using ::testing::AnyOf;
+using ::testing::ElementsAre;
+using ::testing::Ge;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Lt;
 using ::testing::StartsWith;
 using namespace std::chrono_literals;
 
@@ -37,6 +51,70 @@ ConnectionLimits lasting_limits() {
     limits.request_deadline = 10min;
     limits.keep_alive_timeout = 10min;
     return limits;
+}
+
+// A request that a caller in front of the service could take for the body of the request before it, so
+// that an answer to it shows that the service read that body as a request of its own.
+constexpr char kHiddenRequest[] = "GET /nope HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+// The statuses of the answers in `bytes`, in order.
+std::vector<int> statuses_in(const std::string& bytes) {
+    static const std::regex status_line("HTTP/1\\.1 ([0-9]{3}) ");
+    std::vector<int> statuses;
+    for (std::sregex_iterator match(bytes.begin(), bytes.end(), status_line), end; match != end; ++match) {
+        statuses.push_back(std::stoi((*match)[1].str()));
+    }
+    return statuses;
+}
+
+// The number of whole answers (head and as many bytes of body as its Content-Length says) in `bytes`.
+size_t whole_answers(const std::string& bytes) {
+    size_t count = 0;
+    for (size_t at = 0;; ++count) {
+        const size_t head_end = bytes.find("\r\n\r\n", at);
+        if (head_end == std::string::npos) {
+            return count;
+        }
+        const size_t length_at = bytes.find("Content-Length: ", at);
+        const size_t body =
+            length_at < head_end ? std::strtoul(bytes.c_str() + length_at + 16, nullptr, 10) : 0;
+        at = head_end + 4 + body;
+        if (at > bytes.size()) {
+            return count;
+        }
+    }
+}
+
+// Waits until `connection` has received `count` whole answers (or closed, or the hang guard ran out);
+// the statuses of what it received.
+std::vector<int> await_answers(RawConnection& connection, size_t count) {
+    const auto end = std::chrono::steady_clock::now() + kMustHappen;
+    while (whole_answers(connection.received()) < count && !connection.closed() &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return statuses_in(connection.received());
+}
+
+// `body` as chunks of at most `size` bytes, ended by the last chunk.
+std::string chunked(const std::string& body, size_t size) {
+    std::string encoded;
+    for (size_t at = 0; at < body.size(); at += size) {
+        const std::string part = body.substr(at, size);
+        char length[32];
+        std::snprintf(length, sizeof length, "%zx\r\n", part.size());
+        encoded += length + part + "\r\n";
+    }
+    return encoded + "0\r\n\r\n";
+}
+
+// The resident memory of this process, in bytes.
+size_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t total = 0;
+    size_t resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 // The service on a free port of 127.0.0.1 with the limits a test gives; the default limits come back
@@ -145,6 +223,165 @@ TEST_F(ConnectionTest, TheDeadlineDoesNotCountTheProofAndStartsAgainForTheNextRe
     EXPECT_THAT(answer, StartsWith("HTTP/1.1 200 "));
     EXPECT_THAT(answer, HasSubstr(R"("public_data":"0305")"));
     EXPECT_THAT(connection.exchange(kStatusRequest), StartsWith("HTTP/1.1 200 "));
+}
+
+// Each request below frames its body so that two readers could end it apart; the bytes after it hold a
+// request of their own. The service answers the first request once and closes the connection, so the
+// hidden request is never answered.
+TEST_F(ConnectionTest, ARequestOfAmbiguousFramingIsAnsweredOnceAndItsConnectionClosed) {
+    start(lasting_limits());
+    const std::string hidden = kHiddenRequest;
+    const std::string length = std::to_string(hidden.size());
+    const std::string post = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const struct {
+        std::string request;
+        int status;
+    } cases[] = {
+        // The library answers GET without reading a body, so what the body holds is left unread.
+        {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + length + "\r\n\r\n" + hidden, 200},
+        {post + "Content-Length: 4\r\nContent-Length: " + std::to_string(hidden.size() + 4) + "\r\n\r\nabcd" +
+             hidden,
+         400},
+        {post + "Content-Length: 4\r\ncontent-length: 4\r\n\r\nabcd" + hidden, 400},
+        {post + "Content-Length: 4, 35\r\n\r\nabcd" + hidden, 400},
+        {post + "Content-Length: 0x1f\r\n\r\n" + hidden, 400},
+        {post + "Content-Length: +4\r\n\r\nabcd" + hidden, 400},
+        {post + "Content-Length: 1%30\r\n\r\nabcd" + hidden, 400},
+        {post + "Content-Length : 4\r\n\r\nabcd" + hidden, 400},
+        {post + "X-A: 1\r\n Content-Length: 4\r\n\r\nabcd" + hidden, 400},
+        {post + "Content-Length: 4\n\r\nabcd" + hidden, 400},
+        {post + "Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n0\r\n\r\n" + hidden, 400},
+        {post + "Transfer-Encoding: chunked, identity\r\n\r\n0\r\n\r\n" + hidden, 400},
+        {post + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + hidden, 400},
+        {post + "Transfer-Encoding: gzip\r\n\r\n" + hidden, 400},
+        // Chunks whose framing breaks while the library reads them.
+        {post + "Transfer-Encoding: chunked\r\n\r\n5\r\nabcdeXX\r\n0\r\n\r\n" + hidden, 400},
+        {post + "Transfer-Encoding: chunked\r\n\r\n0x5\r\nabcde\r\n0\r\n\r\n" + hidden, 400},
+        {post + "Transfer-Encoding: chunked\r\n\r\n-1\r\n" + hidden, 400},
+        {post + "Transfer-Encoding: chunked\r\n\r\n0\r\nX-Trailer: 1\r\n\r\n" + hidden, 400},
+        // A request line the library cannot read, answered before its headers are read.
+        {"FOO / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + hidden, 400},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(port_);
+        ASSERT_TRUE(connection.send_bytes(c.request));
+        EXPECT_TRUE(connection.wait_closed(kMustHappen)) << c.request;
+        EXPECT_THAT(statuses_in(connection.received()), ElementsAre(c.status)) << c.request;
+    }
+    // A head longer than the service reads before it frames a request.
+    RawConnection long_head(port_);
+    std::string headers = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    while (headers.size() <= pelm::server::ConnectionStream::kMaxHead) {
+        headers += "X-Padding: " + std::string(1000, 'p') + "\r\n";
+    }
+    ASSERT_TRUE(long_head.send_bytes(headers + "\r\n" + hidden));
+    EXPECT_TRUE(long_head.wait_closed(kMustHappen));
+    EXPECT_THAT(statuses_in(long_head.received()), ElementsAre(431));
+    expect_status_answered();
+}
+
+TEST_F(ConnectionTest, WellFramedRequestsKeepTheirConnectionOneAfterAnotherAndPipelined) {
+    start(lasting_limits());
+    const std::string announced = "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4\r\n\r\nabcd";
+    const std::string in_chunks =
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: Chunked\r\n\r\n" + chunked("abcdef", 4);
+    for (const std::string& first : {announced, in_chunks}) {
+        RawConnection sequential(port_);
+        EXPECT_THAT(sequential.exchange(first), StartsWith("HTTP/1.1 200 ")) << first;
+        EXPECT_THAT(sequential.exchange(kStatusRequest), StartsWith("HTTP/1.1 200 ")) << first;
+        EXPECT_FALSE(sequential.closed()) << first;
+
+        RawConnection pipelined(port_);
+        ASSERT_TRUE(pipelined.send_bytes(first + kStatusRequest));
+        EXPECT_THAT(await_answers(pipelined, 2), ElementsAre(200, 200)) << first;
+        EXPECT_FALSE(pipelined.closed()) << first;
+    }
+}
+
+// The body limit holds for every path and method, for announced and chunked bodies alike.
+TEST_F(ConnectionTest, ABodyPastTheLimitIsRefusedOnEveryPathAndItsConnectionClosed) {
+    ConnectionLimits limits = lasting_limits();
+    limits.max_request_body = 1024;
+    start(limits);
+    const std::string at_limit(limits.max_request_body, 'a');
+    const std::string over_limit = at_limit + "a";
+    const struct {
+        std::string method_and_path;
+        int status;
+    } targets[] = {{"POST /", 200},
+                   {"POST /prove", 200},
+                   {"POST /nothere", 404},
+                   {"PUT /", 404},
+                   {"PATCH /nothere", 404}};
+    for (const auto& target : targets) {
+        const std::string head = target.method_and_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        using Framing = std::function<std::string(const std::string&)>;
+        const Framing announced = [&](const std::string& body) {
+            return head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        };
+        const Framing in_chunks = [&](const std::string& body) {
+            return head + "Transfer-Encoding: chunked\r\n\r\n" + chunked(body, 100);
+        };
+        for (const Framing& frame : {announced, in_chunks}) {
+            RawConnection taken(port_);
+            EXPECT_THAT(taken.exchange(frame(at_limit)),
+                        StartsWith("HTTP/1.1 " + std::to_string(target.status)))
+                << target.method_and_path;
+            EXPECT_FALSE(taken.closed()) << target.method_and_path;
+
+            RawConnection refused(port_);
+            ASSERT_TRUE(refused.send_bytes(frame(over_limit) + kHiddenRequest));
+            EXPECT_TRUE(refused.wait_closed(kMustHappen)) << target.method_and_path;
+            EXPECT_THAT(statuses_in(refused.received()), ElementsAre(413)) << target.method_and_path;
+        }
+    }
+    expect_status_answered();
+}
+
+// A chunked body far over the limit is read no further than the limit, to "/prove" as to a path the
+// service does not serve, and nothing after the refused part runs as a request.
+TEST_F(ConnectionTest, AChunkedBodyFarOverTheLimitCostsNoMoreMemoryThanTheLimit) {
+    start(lasting_limits());
+    const std::string chunk_data(64 * 1024 - 2 * sizeof(kHiddenRequest), 'a');
+    const std::string chunk = [&] {
+        // Hidden requests inside every chunk and between chunks, as if the framing had been lost.
+        char size[32];
+        const std::string data = std::string(kHiddenRequest) + chunk_data + kHiddenRequest;
+        std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+        return size + data + "\r\n";
+    }();
+    const size_t chunks = (size_t{128} << 20) / chunk.size();
+    for (const char* path : {"/prove", "/nothere"}) {
+        RawConnection connection(port_);
+        const size_t before = resident_bytes();
+        std::atomic<size_t> peak{before};
+        std::atomic<bool> sending{true};
+        std::thread sampler([&] {
+            while (sending) {
+                peak = std::max(peak.load(), resident_bytes());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        bool sent =
+            connection.send_bytes(std::string("POST ") + path +
+                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                  "application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n");
+        for (size_t i = 0; sent && i < chunks; ++i) {
+            sent = connection.send_bytes(chunk);
+        }
+        connection.send_bytes(std::string("0\r\n\r\n") + kHiddenRequest);
+        EXPECT_TRUE(connection.wait_closed(kMustHappen)) << path;
+        sending = false;
+        sampler.join();
+        EXPECT_THAT(statuses_in(connection.received()), ElementsAre(413)) << path;
+        EXPECT_THAT(peak - before, Lt(size_t{64} << 20)) << path;
+    }
+    expect_status_answered();
+}
+
+TEST_F(ConnectionTest, TheListenQueueHoldsABurstOfConnections) {
+    start(lasting_limits());
+    EXPECT_THAT(http_test::listen_backlog(port_), Ge(128));
 }
 
 }  // namespace

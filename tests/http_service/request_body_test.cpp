@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <string>
 #include <thread>
 
@@ -11,24 +10,22 @@
 
 namespace {
 
-constexpr size_t kLimit = 1024;
 constexpr char kForm[] = "application/x-www-form-urlencoded";
 
-// A server whose POST "/echo" reads bodies of up to kLimit bytes and answers with the parameters it
-// was handed ("key=value;" in order), "|" and the body's length.
+// A server whose POST "/echo" reads bodies and answers with the parameters it was handed ("key=value;" in
+// order), "|" and the body's length.
 class RequestBodyTest : public ::testing::Test {
   protected:
     RequestBodyTest() {
-        server_.Post("/echo", pelm::server::with_request_body(kLimit, [this](const httplib::Request& request,
-                                                                             httplib::Response& response) {
-                         ++calls_;
-                         std::string text;
-                         for (const auto& param : request.params) {
-                             text += param.first + "=" + param.second + ";";
-                         }
-                         text += "|" + std::to_string(request.body.size());
-                         response.set_content(text, "text/plain");
-                     }));
+        server_.Post("/echo", pelm::server::with_request_body(
+                                  [this](const httplib::Request& request, httplib::Response& response) {
+                                      std::string text;
+                                      for (const auto& param : request.params) {
+                                          text += param.first + "=" + param.second + ";";
+                                      }
+                                      text += "|" + std::to_string(request.body.size());
+                                      response.set_content(text, "text/plain");
+                                  }));
         port_ = server_.bind_to_any_port("127.0.0.1");
         listener_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) {
@@ -60,7 +57,6 @@ class RequestBodyTest : public ::testing::Test {
     httplib::Server server_;
     int port_ = 0;
     std::thread listener_;
-    std::atomic<int> calls_{0};
 };
 
 TEST_F(RequestBodyTest, FormFieldsFollowTheQueryParametersOtherBodiesGiveNone) {
@@ -83,32 +79,14 @@ TEST_F(RequestBodyTest, FormFieldsFollowTheQueryParametersOtherBodiesGiveNone) {
         EXPECT_EQ(answer->body, c.echo) << c.body;
     }
 
+    // A body without announced length is read whole too.
+    const auto chunked = post_chunked("a=" + std::string(5000, 'x'));
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(chunked->body, "a=" + std::string(5000, 'x') + ";|5002");
+
     const auto multipart = client().Post("/echo", httplib::MultipartFormDataItems{{"a", "1", "", ""}});
     ASSERT_TRUE(multipart);
     EXPECT_EQ(multipart->body, "|0");
-}
-
-TEST_F(RequestBodyTest, ABodyPastTheLimitIsRefusedWithoutCallingTheHandler) {
-    const std::string at_limit = "a=" + std::string(kLimit - 2, 'x');
-    const std::string over_limit = at_limit + "x";
-    const std::string echo = "a=" + std::string(kLimit - 2, 'x') + ";|" + std::to_string(kLimit);
-
-    const auto announced = client().Post("/echo", at_limit, kForm);
-    ASSERT_TRUE(announced);
-    EXPECT_EQ(announced->body, echo);
-    const auto chunked = post_chunked(at_limit);
-    ASSERT_TRUE(chunked);
-    EXPECT_EQ(chunked->body, echo);
-    ASSERT_EQ(calls_, 2);
-
-    const auto announced_over = client().Post("/echo", over_limit, kForm);
-    ASSERT_TRUE(announced_over);
-    EXPECT_EQ(announced_over->status, 413);
-    EXPECT_EQ(announced_over->body, "");
-    const auto chunked_over = post_chunked(over_limit);
-    ASSERT_TRUE(chunked_over);
-    EXPECT_EQ(chunked_over->status, 413);
-    EXPECT_EQ(calls_, 2);
 }
 
 }  // namespace

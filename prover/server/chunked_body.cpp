@@ -1,6 +1,9 @@
 #include "prover/server/chunked_body.hpp"
 
 #include <algorithm>
+#include <cctype>
+
+#include "ethsnarks/src/utils.hpp"
 
 namespace pelm::server {
 
@@ -9,17 +12,9 @@ namespace {
 // Longest size line taken, extensions included: no real client sends more than a few bytes.
 constexpr size_t kMaxSizeLine = 4096;
 
+// The value of a hexadecimal digit, or -1 for any other character.
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
+    return std::isxdigit(static_cast<unsigned char>(c)) ? ethsnarks::char2int(c) : -1;
 }
 
 bool is_control(char c) {

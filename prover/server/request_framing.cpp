@@ -1,8 +1,13 @@
 #include "prover/server/request_framing.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
+
+#include "kestro/utils/string.hpp"
 
 namespace pelm::server {
 
@@ -19,25 +24,13 @@ bool is_token_char(char c) {
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
-// `value` without the spaces and tabs around it.
-std::string_view trimmed(std::string_view value) {
-    const size_t begin = value.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    return value.substr(begin, value.find_last_not_of(" \t") - begin + 1);
+bool is_space_or_tab(char c) {
+    return c == ' ' || c == '\t';
 }
 
 // Every CR is followed by LF and every LF follows a CR.
@@ -78,8 +71,8 @@ FramedHead frame_request_head(std::string_view head, uint64_t max_body) {
     if (!line_ends_are_crlf(head)) {
         return bad;
     }
-    std::optional<std::string_view> length_value;
-    std::optional<std::string_view> encoding_value;
+    std::optional<std::string> length_value;
+    std::optional<std::string> encoding_value;
     // The request line is the library's to judge; header lines follow it up to the empty line.
     size_t at = head.find(kCrlf);
     if (at == std::string_view::npos) {
@@ -104,7 +97,7 @@ FramedHead frame_request_head(std::string_view head, uint64_t max_body) {
             return bad;
         }
         const std::string_view name = line.substr(0, colon);
-        const std::string_view value = trimmed(line.substr(colon + 1));
+        const std::string value = kestro::string::trim(std::string(line.substr(colon + 1)), is_space_or_tab);
         for (auto [wanted, seen] :
              {std::pair{"Content-Length", &length_value}, std::pair{"Transfer-Encoding", &encoding_value}}) {
             if (equals_ignoring_case(name, wanted)) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "prover/api_client.hpp"
 #include "prover/block_pool.hpp"
 #include "prover/client/client.hpp"
+#include "prover/client/heartbeat.hpp"
 #include "prover/client/job_poll.hpp"
 #include "prover/client/proof_check.hpp"
 #include "prover/client/proof_keeping.hpp"
@@ -425,6 +427,40 @@ TEST_F(RunProverJob, AFailedAttemptOrARefusedWitnessEndsTheJobAloneWithoutPublic
         EXPECT_THAT(log_.text(), Not(HasSubstr("succeed")));
     }
     EXPECT_TRUE(node.requests().empty());
+}
+
+TEST_F(RunProverJob, APublicationThatHangsHoldsUpNeitherTheHeartbeatsOfTheNodesOtherJobsNorItsPolls) {
+    pelm::client::heartbeat_interval = 20;
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> beats;
+    FakeNode node([&](const NodeRequest& request) {
+        if (request.path == "/working_on") {
+            std::lock_guard<std::mutex> lock(mutex);
+            beats.push_back(std::chrono::steady_clock::now());
+        }
+        return NodeReply{200, "[]", is_publish(request)};
+    });
+    ApiClient client(node.url());
+    auto publication = std::async(std::launch::async, [&] {
+        return client.publish(pelm::ProverOutputRequest{4, 2, "{}", "00"});
+    });
+    ASSERT_TRUE(node.wait_for("/publish", 1, kMustHappen));
+    {
+        pelm::client::Heartbeat heartbeat(client, 5);
+        EXPECT_TRUE(node.wait_for("/working_on", 10, kMustHappen));
+        auto poll = std::async(std::launch::async, [&] {
+            return client.get_jobs(pelm::ProverInputRequest{"proverT", 2, 1});
+        });
+        EXPECT_EQ(poll.wait_for(kMustHappen), std::future_status::ready);
+    }
+    client.stop();
+    EXPECT_EQ(publication.get(), -1);
+    std::lock_guard<std::mutex> lock(mutex);
+    // Each heartbeat leaves one interval after the answer to the one before: a gap far beyond that would
+    // be a heartbeat waiting for the publication.
+    for (size_t i = 1; i < beats.size(); ++i) {
+        EXPECT_LT(beats[i] - beats[i - 1], std::chrono::seconds(1)) << i;
+    }
 }
 
 TEST_F(RunProverJob, APoolThatCannotBeBuiltFailsTheJob) {

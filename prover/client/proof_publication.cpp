@@ -15,17 +15,13 @@ PublishPolicy publish_policy;
 namespace {
 
 // "; the proof is kept in " + path, or why it could not be.
-std::string kept(const ProverOutputRequest& request) {
-    try {
-        return "; the proof is kept in " + keep_proof(request);
-    } catch (const std::exception& e) {
-        return std::string("; the proof could not be kept: ") + e.what();
-    }
+std::string kept(ApiClient& client, const ProverOutputRequest& request) {
+    return "; the proof is kept in " + keep_proof(client.server_url(), request);
 }
 
 [[noreturn]] void stop_publishing(ApiClient& client, const ProverOutputRequest& request) {
     LOG(WARNING) << "Stopped before the proof of block: " << request.job_id << " was published to "
-                 << client.server_url() << kept(request);
+                 << client.server_url() << kept(client, request);
     throw kestro::utils::InterruptError();
 }
 
@@ -59,7 +55,7 @@ bool publish_proof(ApiClient& client, const ProverOutputRequest& request, const 
         pause = std::min(pause * 2, policy.longest_pause);
     }
     LOG(ERROR) << "Fail to publish the proof of block: " << request.job_id << " to " << client.server_url()
-               << ": " << failure.reason << kept(request);
+               << ": " << failure.reason << kept(client, request);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,10 +22,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kestro/utils/cmd_parser.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/thread.hpp"
 #include "prover/api_client.hpp"
 #include "prover/client/client.hpp"
+#include "prover/client/proof_keeping.hpp"
 #include "prover/client/proof_publication.hpp"
 #include "tests/client/client_test_support.hpp"
 #include "tests/common/fake_node.hpp"
@@ -78,6 +81,18 @@ class ClientThread {
     std::thread thread_;
     std::future<void> ended_future_;
 };
+
+// Sends the log to the file at `path`, as the option "log-file" does.
+void log_to_file(const std::string& path) {
+    kestro::utils::CommandLineParser parser;
+    parser.option_add_group("logs");
+    const char* args[] = {"pelm_node", "--log-file", path.c_str()};
+    parser.parse(3, args);
+}
+
+pelm::ProverOutputRequest proof_of_block(int id) {
+    return {id, 2, "{\"A\": 1}", "00ff"};
+}
 
 class ClientProcess : public client_test::ClientOptionsTest {
   protected:
@@ -312,7 +327,7 @@ TEST_F(ClientProcess, TheStopDuringAPublicationKeepsTheProof) {
             kestro::utils::safe_exit(SIGINT);
             report.check(offering.wait_for(kMustHappen) == std::future_status::ready && offering.get(),
                          "the publication did not end with the stop");
-            const std::string path = dir + "/proof_4.json";
+            const std::string path = dir + "/" + pelm::client::kept_proof_name(node.url(), 4, 0);
             std::ifstream kept(path);
             const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
             report.check(text == json(proof).dump(), "kept proof: " + text);
@@ -321,6 +336,52 @@ TEST_F(ClientProcess, TheStopDuringAPublicationKeepsTheProof) {
                                          node.url() + "; the proof is kept in " + path + "\n"),
                 "log: " + log.text());
             std::filesystem::remove_all(dir);
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, AProofIsKeptBesideTheLogFileElseInTheLog) {
+    EXPECT_EXIT(
+        {
+            ChildReport report;
+            // Root may write wherever permissions say no: the places that cannot be written here are a
+            // path under a regular file and directories that are gone.
+            const std::string root = pelm_test::make_temporary_directory("pelm_keep_");
+            std::ofstream(root + "/file") << "not a directory";
+            const std::string log_dir = root + "/logs";
+            std::filesystem::create_directory(log_dir);
+            log_to_file(log_dir + "/pelm.log");
+            kestro_test::LogCapture log;
+            log.plain();
+            pelm::client::save_dir = root + "/file/sub";
+            FakeNode node([](const NodeRequest&) { return NodeReply{404, ""}; });
+            pelm::ApiClient client(node.url());
+            const pelm::ProverOutputRequest proof = proof_of_block(7);
+            const std::string body = json(proof).dump();
+            const std::string failed = "ERROR Fail to publish the proof of block: 7 to " + node.url() +
+                                       ": status 404; the proof is kept in ";
+
+            pelm::client::publish_proof(client, proof);
+            const std::string path = log_dir + "/proof_127.0.0.1_" + std::to_string(node.port()) + "_7.json";
+            std::ifstream kept(path);
+            const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+            report.check(text == body, "kept proof: " + text);
+            report.check(contains(log.text(), failed + path + "\n"), "log: " + log.text());
+
+            std::filesystem::remove_all(log_dir);
+            const std::string work_dir = root + "/work";
+            std::filesystem::create_directory(work_dir);
+            report.check(chdir(work_dir.c_str()) == 0, "chdir");
+            std::filesystem::remove(work_dir);
+            log.clear();
+            pelm::client::publish_proof(client, proof);
+            const std::string logged = log.text();
+            report.check(contains(logged, failed + "the log\n"), "log: " + logged);
+            const std::string body_line = "its /publish body: " + body + "\n";
+            report.check(contains(logged, body_line), "log: " + logged);
+            report.check(std::count(logged.begin(), logged.end(), '\n') == 2, "log: " + logged);
+            std::filesystem::remove_all(root);
             report.finish();
         },
         ExitedWithCode(0), "");

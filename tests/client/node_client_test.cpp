@@ -546,11 +546,10 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
         {"down for longer than the client waits", down_client, "status 503"},
         {"unreachable", unreachable, "no connection (refused or unreachable)"},
     };
-    const std::string path = dir_ + "/proof_4.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
-        fs::remove(path);
+        const std::string path = dir_ + "/" + pelm::client::kept_proof_name(c.client.server_url(), 4, 0);
         EXPECT_FALSE(pelm::client::publish_proof(c.client, proof_, policy(1, 64, 50)));
         EXPECT_EQ(log_.text(), "ERROR Fail to publish the proof of block: 4 to " + c.client.server_url() +
                                    ": " + c.reason + "; the proof is kept in " + path + "\n");
@@ -561,22 +560,50 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
     EXPECT_EQ(refuses.count("/publish"), 1u);
     EXPECT_GE(down.count("/publish"), 2u);
     EXPECT_LE(down.count("/publish"), 6u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-
-    log_.clear();
-    pelm::client::save_dir = dir_ + "/missing";
-    EXPECT_FALSE(pelm::client::publish_proof(refusing_client, proof_, policy(1, 4, 50)));
-    EXPECT_THAT(log_.text(), AllOf(HasSubstr(": status 404; the proof could not be kept: cannot create " +
-                                             dir_ + "/missing/proof_4.json.tmp."),
-                                   HasSubstr(": No such file or directory\n")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
 }
 
-TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectory) {
-    EXPECT_EQ(pelm::client::kept_proof_dir(), dir_);
-    pelm::client::save_dir.clear();
+TEST_F(PublishProof, ProofsOfOneJobIdAreKeptApartAndNoKeptProofIsReplaced) {
+    FakeNode first_node([](const NodeRequest&) { return NodeReply{404, ""}; });
+    FakeNode second_node([](const NodeRequest&) { return NodeReply{404, ""}; });
+    ApiClient first(first_node.url()), second(second_node.url());
+    const pelm::ProverOutputRequest proofs[] = {
+        {7, 2, "{\"A\": 1}", "01"}, {7, 2, "{\"A\": 2}", "02"}, {7, 2, "{\"A\": 3}", "03"}};
+    pelm::client::publish_proof(first, proofs[0], policy(1, 4, 50));
+    pelm::client::publish_proof(second, proofs[1], policy(1, 4, 50));
+    pelm::client::publish_proof(first, proofs[2], policy(1, 4, 50));
+    const auto name = [](const FakeNode& node, const std::string& rest) {
+        return "proof_127.0.0.1_" + std::to_string(node.port()) + "_7" + rest;
+    };
+    EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".json")), json(proofs[0]).dump());
+    EXPECT_EQ(read_file(dir_ + "/" + name(second_node, ".json")), json(proofs[1]).dump());
+    EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".1.json")), json(proofs[2]).dump());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+}
+
+TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectoryUnderTheNodesName) {
     // This program writes its log to no file.
-    EXPECT_EQ(pelm::client::kept_proof_dir(), ".");
-    EXPECT_EQ(pelm::client::kept_proof_path("/d", -4), "/d/proof_-4.json");
+    EXPECT_THAT(pelm::client::kept_proof_dirs(), ElementsAre(dir_, "."));
+    pelm::client::save_dir = ".";
+    EXPECT_THAT(pelm::client::kept_proof_dirs(), ElementsAre("."));
+    pelm::client::save_dir.clear();
+    EXPECT_THAT(pelm::client::kept_proof_dirs(), ElementsAre("."));
+
+    const struct {
+        std::string url;
+        int job_id;
+        unsigned copy;
+        std::string name;
+    } cases[] = {
+        {"http://127.0.0.1:8080", 7, 0, "proof_127.0.0.1_8080_7.json"},
+        {"127.0.0.1:8080", -7, 2, "proof_127.0.0.1_8080_-7.2.json"},
+        {"http://node-a.example", 0, 0, "proof_node-a.example_80_0.json"},
+        {"http://[::1]:9000", 1, 0, "proof____1__9000_1.json"},
+        {"http://host:1/../../etc/x", 3, 0, "proof_host_1_.._.._etc_x_3.json"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pelm::client::kept_proof_name(c.url, c.job_id, c.copy), c.name) << c.url;
+    }
 }
 
 class WitnessCopies : public NodeClientTest {

@@ -8,13 +8,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "prover/api_records.hpp"
 #include "prover/client/client_options.hpp"
+#include "prover/client/heartbeat.hpp"
 #include "prover/client/proof_publication.hpp"
 #include "prover/engine_options.hpp"
 #include "tests/engine/test_circuit.hpp"
@@ -62,6 +66,23 @@ inline std::vector<int> ids_of(const std::vector<pelm::ProverJob>& jobs) {
 // One job as a node sends it: the witness travels as JSON text.
 inline nlohmann::json job_entry(int id, unsigned size, const nlohmann::json& witness) {
     return {{"id", id}, {"size", size}, {"witness", witness.dump()}};
+}
+
+// Publishes `proof` through `publisher` with a heartbeat of its job, as a job does.
+inline void publish(pelm::client::ProofPublisher& publisher, const pelm::ProverOutputRequest& proof) {
+    publisher.publish(proof, std::make_unique<pelm::client::Heartbeat>(publisher.client(), proof.job_id));
+}
+
+// Whether a file exists at `path` within `limit`.
+inline bool wait_for_file(const std::string& path, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 // The node client's options, its publication policy and the engine's `verify`, restored after each test; the

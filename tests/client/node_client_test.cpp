@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@
 #include "prover/client/client.hpp"
 #include "prover/client/heartbeat.hpp"
 #include "prover/client/job_poll.hpp"
+#include "prover/client/node_list.hpp"
 #include "prover/client/proof_check.hpp"
 #include "prover/client/proof_keeping.hpp"
 #include "prover/client/proof_publication.hpp"
@@ -44,6 +46,7 @@ using client_test::job_entry;
 using client_test::kEngineMayTake;
 using client_test::kMustHappen;
 using client_test::kMustNotHappen;
+using client_test::publish;
 using client_test::tagged_witness;
 using nlohmann::json;
 using node_test::FakeNode;
@@ -52,6 +55,7 @@ using node_test::NodeRequest;
 using node_test::RefusingPort;
 using pelm::ApiClient;
 using pelm::ProverJob;
+using pelm::client::ProofPublisher;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -88,7 +92,8 @@ ProverJob job_of(int id, const json& witness) {
 
 // Runs a job on a thread of its own; the test fails instead of hanging when it does not end.
 void run_job(ProverJob& job, ApiClient& client, int device) {
-    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, device); });
+    ProofPublisher publisher(client);
+    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, publisher, device); });
     ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
     done.get();
 }
@@ -238,7 +243,7 @@ bool is_publish(const NodeRequest& request) {
 }
 
 // The one real proof of this program: the engine's default prover settings take seconds for it.
-TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
+TEST_F(RunProverJob, TheJobEndsAfterTheFirstOfferAndHeartbeatsGoOnUntilTheNodeTakesTheProof) {
     pelm::client::block_size = 8;
     pelm::client::heartbeat_interval = 20;
     pelm::client::publish_policy = {std::chrono::milliseconds(20), std::chrono::milliseconds(20),
@@ -246,50 +251,58 @@ TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
     pelm::is_verify = true;
     // Every heartbeat fails, and publications fail until the test lets them through.
     std::atomic<bool> node_takes_proofs{false};
+    std::promise<void> taken;
     FakeNode node([&](const NodeRequest& request) {
-        return NodeReply{is_publish(request) && node_takes_proofs ? 200 : 503, ""};
+        if (is_publish(request) && node_takes_proofs.exchange(false)) {
+            taken.set_value();
+            return NodeReply{200, ""};
+        }
+        return NodeReply{503, ""};
     });
     ApiClient client(node.url());
+    auto publisher = std::make_unique<ProofPublisher>(client);
     ProverJob job = job_of(-7, tagged_witness(0, {1, 2}));
     GateScope gates;
-    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, 0); });
+    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, *publisher, 0); });
     ASSERT_TRUE(gates.gate().wait_entered(1, kEngineMayTake));
     ASSERT_TRUE(node.wait_for("/working_on", 3, kMustHappen));
     gates.gate().release(1);
-    // A heartbeat after a failed publication: the node still sees the job worked on.
+    // The job ends once its proof was offered, whether the node took it or not.
+    ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
+    done.get();
+    // Offers and heartbeats go on: the node still sees the job worked on.
     ASSERT_TRUE(node.wait_until(
         [](const std::vector<NodeRequest>& now) {
             const auto first = std::find_if(now.begin(), now.end(), is_publish);
-            return std::find_if(first, now.end(), [](const NodeRequest& r) { return !is_publish(r); }) !=
-                   now.end();
+            const auto heartbeat =
+                std::find_if(first, now.end(), [](const NodeRequest& r) { return !is_publish(r); });
+            return std::count_if(heartbeat, now.end(), is_publish) >= 2;
         },
-        kEngineMayTake));
+        kMustHappen));
     node_takes_proofs = true;
-    ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
-    done.get();
+    ASSERT_EQ(taken.get_future().wait_for(kMustHappen), std::future_status::ready);
+    // The offer that the node took ends the heartbeat before the publisher goes.
+    publisher.reset();
 
     const std::vector<NodeRequest> requests = node.requests();
     // The node took the last publication; a heartbeat already on its way may still follow it.
-    const auto taken = std::find_if(requests.rbegin(), requests.rend(), is_publish);
-    ASSERT_NE(taken, requests.rend());
-    EXPECT_LE(taken - requests.rbegin(), 1);
+    const auto last = std::find_if(requests.rbegin(), requests.rend(), is_publish);
+    ASSERT_NE(last, requests.rend());
+    EXPECT_LE(last - requests.rbegin(), 1);
     for (const NodeRequest& request : requests) {
         if (!is_publish(request)) {
             EXPECT_EQ(request.path, "/working_on");
             EXPECT_EQ(request.body, R"({"job_id":-7,"prover_name":"proverT"})");
         } else {
-            EXPECT_EQ(request.body, taken->body);
+            EXPECT_EQ(request.body, last->body);
         }
     }
-    // The node took the proof once, and nothing follows.
-    EXPECT_FALSE(node.wait_until(
-        [&](const std::vector<NodeRequest>& now) { return now.size() > requests.size(); }, kMustNotHappen));
 
     // Published with the job's own block size, not the configured one.
-    const json body = json::parse(taken->body);
+    const json body = json::parse(last->body);
     const json expected = {
         {"block_size", 2}, {"data", body.at("data")}, {"job_id", -7}, {"public_data", "0102"}};
-    EXPECT_EQ(taken->body, expected.dump());
+    EXPECT_EQ(last->body, expected.dump());
     const std::string proof = body.at("data").get<std::string>();
     const auto pool = pelm::TaskPool::Global().get(2);
     EXPECT_TRUE(pelm::proof_verifies(pool->processed_verification_key(), proof));
@@ -303,7 +316,7 @@ TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
         "WARNING Heartbeat of block: -7 to " + node.url() + " failed: status 503\n";
     EXPECT_THAT(text, HasSubstr(heartbeat_failed));
     EXPECT_EQ(text.find(heartbeat_failed), text.rfind(heartbeat_failed));
-    EXPECT_THAT(text, Not(HasSubstr("Fail to publish")));
+    EXPECT_THAT(text, Not(HasSubstr("kept")));
 
     EXPECT_TRUE(pelm::client::verify_block_proof(2, proof));
     json forged = json::parse(proof);
@@ -360,11 +373,12 @@ TEST_F(RunProverJob, AFailingHeartbeatIsLoggedOncePerJob) {
     pelm::client::heartbeat_interval = 10;
     FakeNode node([](const NodeRequest&) { return NodeReply::verbatim(""); });
     ApiClient client(node.url());
+    ProofPublisher publisher(client);
     GateScope gates;
     // Witnesses that fail after the gate: no proof is made.
     for (const int id : {21, 22}) {
         ProverJob job = job_of(id, tagged_witness(id, {300, 1}));
-        auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, 0); });
+        auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, publisher, 0); });
         ASSERT_TRUE(gates.gate().wait_entered(id - 20, kEngineMayTake));
         // Heartbeats go one after another: once the node has the job's third, the client has taken in
         // the failures of the first two.
@@ -482,8 +496,9 @@ TEST_F(RunProverJob, BlockSizeMustBeSet) {
     pelm::client::block_size = 0;
     FakeNode node;
     ApiClient client(node.url());
+    ProofPublisher publisher(client);
     ProverJob job = job_of(1, tagged_witness(1, {1, 2}));
-    EXPECT_THROW(pelm::client::run_prover_job(job, &client, 0), std::logic_error);
+    EXPECT_THROW(pelm::client::run_prover_job(job, publisher, 0), std::logic_error);
     EXPECT_THAT(log_.text(),
                 HasSubstr("FATAL Check Failed: [0 < block_size]\n\t0 vs. 0, block size should be set "
                           "manually for client mode"));
@@ -494,12 +509,19 @@ class PublishProof : public NodeClientTest {
   protected:
     PublishProof() : dir_(pelm_test::make_temporary_directory("pelm_proofs_")) {
         pelm::client::save_dir = dir_;
+        // Heartbeats wait for their end without sending anything, unless a test asks for them.
+        pelm::client::heartbeat_interval = 0;
     }
     ~PublishProof() override { fs::remove_all(dir_); }
 
     static pelm::client::PublishPolicy policy(int first_ms, int longest_ms, int give_up_ms) {
         return {std::chrono::milliseconds(first_ms), std::chrono::milliseconds(longest_ms),
                 std::chrono::milliseconds(give_up_ms)};
+    }
+
+    std::size_t files() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
 
     const std::string dir_;
@@ -522,14 +544,18 @@ TEST_F(PublishProof, AnOutageIsRiddenOutAndTheProofTakenOnce) {
         }
     });
     ApiClient client(node.url());
-    EXPECT_TRUE(pelm::client::publish_proof(client, proof_, policy(1, 4, 600000)));
+    {
+        ProofPublisher publisher(client, policy(1, 4, 600000));
+        publish(publisher, proof_);
+        ASSERT_TRUE(node.wait_for("/publish", 4, kMustHappen));
+        // The offer in flight ends before the publisher does.
+    }
     EXPECT_EQ(node.count("/publish"), 4u);
     for (const NodeRequest& request : node.requests()) {
         EXPECT_EQ(request.body, json(proof_).dump());
     }
-    EXPECT_FALSE(node.wait_for("/publish", 5, kMustNotHappen));
     EXPECT_EQ(log_.text(), "");
-    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_EQ(files(), 0u);
 }
 
 TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
@@ -550,7 +576,12 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
         SCOPED_TRACE(c.what);
         log_.clear();
         const std::string path = dir_ + "/" + pelm::client::kept_proof_name(c.client.server_url(), 4, 0);
-        EXPECT_FALSE(pelm::client::publish_proof(c.client, proof_, policy(1, 64, 50)));
+        {
+            ProofPublisher publisher(c.client, policy(1, 64, 50));
+            publish(publisher, proof_);
+            EXPECT_TRUE(client_test::wait_for_file(path, kMustHappen));
+            // The line follows the file: the publisher's end waits for it.
+        }
         EXPECT_EQ(log_.text(), "ERROR Fail to publish the proof of block: 4 to " + c.client.server_url() +
                                    ": " + c.reason + "; the proof is kept in " + path + "\n");
         EXPECT_EQ(read_file(path), json(proof_).dump());
@@ -560,25 +591,76 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
     EXPECT_EQ(refuses.count("/publish"), 1u);
     EXPECT_GE(down.count("/publish"), 2u);
     EXPECT_LE(down.count("/publish"), 6u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+    EXPECT_EQ(files(), 3u);
+}
+
+TEST_F(PublishProof, AtMostSoManyProofsOfANodeWaitWithTheirHeartbeatsAndTheRestAreKeptAtOnce) {
+    pelm::client::heartbeat_interval = 10;
+    FakeNode node([](const NodeRequest& request) {
+        return NodeReply{request.path == "/publish" ? 500 : 200, ""};
+    });
+    ApiClient client(node.url());
+    pelm::client::PublishPolicy waits = policy(600000, 600000, 3600000);
+    waits.most_waiting = 2;
+    const auto heartbeats_of = [](const std::vector<NodeRequest>& requests, int id) {
+        const std::string body = R"({"job_id":)" + std::to_string(id) + R"(,"prover_name":"proverT"})";
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const NodeRequest& r) { return r.path == "/working_on" && r.body == body; });
+    };
+    const pelm::ProverOutputRequest proofs[] = {
+        {1, 2, "{\"A\": 1}", "01"}, {2, 2, "{\"A\": 2}", "02"}, {3, 2, "{\"A\": 3}", "03"}};
+    std::vector<std::string> paths;
+    for (const auto& proof : proofs) {
+        paths.push_back(dir_ + "/" + pelm::client::kept_proof_name(node.url(), proof.job_id, 0));
+    }
+    {
+        ProofPublisher publisher(client, waits);
+        for (const auto& proof : proofs) {
+            publish(publisher, proof);
+        }
+        EXPECT_EQ(log_.text(), "WARNING Too many proofs wait for " + node.url() +
+                                   "; the proof of block: 3 is kept in " + paths[2] + "\n");
+        EXPECT_EQ(read_file(paths[2]), json(proofs[2]).dump());
+        EXPECT_EQ(files(), 1u);
+        // The waiting proofs' jobs are still worked on for the node; the kept one's is not.
+        const std::vector<NodeRequest> before = node.requests();
+        EXPECT_TRUE(node.wait_until(
+            [&](const std::vector<NodeRequest>& now) {
+                return heartbeats_of(now, 1) >= heartbeats_of(before, 1) + 3 &&
+                       heartbeats_of(now, 2) >= heartbeats_of(before, 2) + 3;
+            },
+            kMustHappen));
+        EXPECT_EQ(heartbeats_of(node.requests(), 3), heartbeats_of(before, 3));
+        log_.clear();
+    }
+    // Its end keeps the proofs that still wait.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(read_file(paths[i]), json(proofs[i]).dump());
+        EXPECT_THAT(log_.text(), HasSubstr("WARNING Stopped before the proof of block: " +
+                                           std::to_string(i + 1) + " was published to " + node.url() +
+                                           "; the proof is kept in " + paths[i] + "\n"));
+    }
+    EXPECT_EQ(node.count("/publish"), 3u);
+    EXPECT_EQ(files(), 3u);
 }
 
 TEST_F(PublishProof, ProofsOfOneJobIdAreKeptApartAndNoKeptProofIsReplaced) {
     FakeNode first_node([](const NodeRequest&) { return NodeReply{404, ""}; });
     FakeNode second_node([](const NodeRequest&) { return NodeReply{404, ""}; });
-    ApiClient first(first_node.url()), second(second_node.url());
+    ApiClient first_client(first_node.url()), second_client(second_node.url());
+    ProofPublisher first(first_client), second(second_client);
     const pelm::ProverOutputRequest proofs[] = {
         {7, 2, "{\"A\": 1}", "01"}, {7, 2, "{\"A\": 2}", "02"}, {7, 2, "{\"A\": 3}", "03"}};
-    pelm::client::publish_proof(first, proofs[0], policy(1, 4, 50));
-    pelm::client::publish_proof(second, proofs[1], policy(1, 4, 50));
-    pelm::client::publish_proof(first, proofs[2], policy(1, 4, 50));
+    publish(first, proofs[0]);
+    publish(second, proofs[1]);
+    publish(first, proofs[2]);
     const auto name = [](const FakeNode& node, const std::string& rest) {
         return "proof_127.0.0.1_" + std::to_string(node.port()) + "_7" + rest;
     };
     EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".json")), json(proofs[0]).dump());
     EXPECT_EQ(read_file(dir_ + "/" + name(second_node, ".json")), json(proofs[1]).dump());
     EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".1.json")), json(proofs[2]).dump());
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+    EXPECT_EQ(files(), 3u);
 }
 
 TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectoryUnderTheNodesName) {
@@ -625,15 +707,14 @@ TEST_F(WitnessCopies, AllCopiesOfAListExistBeforeItsFirstJobStarts) {
         }
         return NodeReply{200, "[]"};
     });
-    ApiClient client(node.url());
-    std::vector<ApiClient*> clients{&client};
+    pelm::client::NodeList nodes({node.url()});
     pelm::client::save_dir = dir_;
     pelm::client::heartbeat_interval = 600000;
     pelm::client::job_number = 2;
     pelm::client::make_save_dir(dir_);
 
     GateScope gates;
-    auto cycle = std::async(std::launch::async, [&] { return pelm::client::run_poll_cycle(clients); });
+    auto cycle = std::async(std::launch::async, [&] { return pelm::client::run_poll_cycle(nodes); });
     ASSERT_TRUE(gates.gate().wait_entered(1, kEngineMayTake));
     EXPECT_EQ(read_file(dir_ + "/block_3.json"), first.dump(2, ' ', false));
     EXPECT_EQ(read_file(dir_ + "/block_-4.json"), second.dump(2, ' ', false));
@@ -651,7 +732,7 @@ TEST_F(WitnessCopies, AllCopiesOfAListExistBeforeItsFirstJobStarts) {
     EXPECT_THAT(log_.text(), HasSubstr("INFO Proof generate for block: -4\n"));
     EXPECT_THAT(log_.text(), HasSubstr(failed + "INFO Proof generate for block: -4\n"));
 
-    EXPECT_FALSE(pelm::client::run_poll_cycle(clients));
+    EXPECT_FALSE(pelm::client::run_poll_cycle(nodes));
     EXPECT_EQ(node.count("/get_jobs"), 2u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }

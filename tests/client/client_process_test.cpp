@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -343,13 +342,9 @@ TEST_F(ClientProcess, TheStopKeepsEveryProofThatWaitsOrIsOffered) {
             nodes.reset();
             for (const int id : {4, 5, 6}) {
                 const std::string path = dir + "/" + pelm::client::kept_proof_name(node.url(), id, 0);
-                std::ifstream kept(path);
-                const std::string text((std::istreambuf_iterator<char>(kept)),
-                                       std::istreambuf_iterator<char>());
+                const std::string text = client_test::read_file(path);
                 report.check(text == json(proof_of_block(id)).dump(), "kept proof: " + text);
-                report.check(contains(log.text(), "WARNING Stopped before the proof of block: " +
-                                                      std::to_string(id) + " was published to " + node.url() +
-                                                      "; the proof is kept in " + path + "\n"),
+                report.check(contains(log.text(), client_test::stopped_line(id, node.url(), path)),
                              "log: " + log.text());
             }
             report.check(node.count("/publish") == 3, "an offer after the stop");
@@ -400,13 +395,10 @@ TEST_F(ClientProcess, ANodeThatDoesNotTakeItsProofHoldsUpNoOtherNode) {
             const auto offer = std::find_if(requests.begin(), requests.end(),
                                             [](const NodeRequest& r) { return r.path == "/publish"; });
             const std::string path = dir + "/" + pelm::client::kept_proof_name(first.url(), 1, 0);
-            std::ifstream kept(path);
-            const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+            const std::string text = client_test::read_file(path);
             report.check(offer != requests.end() && text == offer->body, "kept proof: " + text);
-            report.check(
-                contains(log.text(), "WARNING Stopped before the proof of block: 1 was published to " +
-                                         first.url() + "; the proof is kept in " + path + "\n"),
-                "log: " + log.text());
+            report.check(contains(log.text(), client_test::stopped_line(1, first.url(), path)),
+                         "log: " + log.text());
             report.check(second.count("/publish") == 1, "the second proof was offered again");
             std::filesystem::remove_all(dir);
             report.finish();
@@ -438,8 +430,7 @@ TEST_F(ClientProcess, AProofIsKeptBesideTheLogFileElseInTheLog) {
 
             client_test::publish(publisher, proof);
             const std::string path = log_dir + "/proof_127.0.0.1_" + std::to_string(node.port()) + "_7.json";
-            std::ifstream kept(path);
-            const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+            const std::string text = client_test::read_file(path);
             report.check(text == body, "kept proof: " + text);
             report.check(contains(log.text(), failed + path + "\n"), "log: " + log.text());
 

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -66,6 +68,18 @@ inline std::vector<int> ids_of(const std::vector<pelm::ProverJob>& jobs) {
 // One job as a node sends it: the witness travels as JSON text.
 inline nlohmann::json job_entry(int id, unsigned size, const nlohmann::json& witness) {
     return {{"id", id}, {"size", size}, {"witness", witness.dump()}};
+}
+
+// The whole content of the file at `path`; empty when it cannot be read.
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The log line of a proof of job `id` that the stop kept in `path` before the node at `url` took it.
+inline std::string stopped_line(int id, const std::string& url, const std::string& path) {
+    return "WARNING Stopped before the proof of block: " + std::to_string(id) + " was published to " + url +
+           "; the proof is kept in " + path + "\n";
 }
 
 // Publishes `proof` through `publisher` with a heartbeat of its job, as a job does.

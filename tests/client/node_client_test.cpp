@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <iterator>
 #include <memory>
@@ -47,6 +46,8 @@ using client_test::kEngineMayTake;
 using client_test::kMustHappen;
 using client_test::kMustNotHappen;
 using client_test::publish;
+using client_test::read_file;
+using client_test::stopped_line;
 using client_test::tagged_witness;
 using nlohmann::json;
 using node_test::FakeNode;
@@ -60,11 +61,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A node that answers "/get_jobs" with `jobs` and everything else with status 200.
 FakeNode::Handler hands_out(const json& jobs) {
@@ -636,9 +632,7 @@ TEST_F(PublishProof, AtMostSoManyProofsOfANodeWaitWithTheirHeartbeatsAndTheRestA
     // Its end keeps the proofs that still wait.
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(read_file(paths[i]), json(proofs[i]).dump());
-        EXPECT_THAT(log_.text(), HasSubstr("WARNING Stopped before the proof of block: " +
-                                           std::to_string(i + 1) + " was published to " + node.url() +
-                                           "; the proof is kept in " + paths[i] + "\n"));
+        EXPECT_THAT(log_.text(), HasSubstr(stopped_line(i + 1, node.url(), paths[i])));
     }
     EXPECT_EQ(node.count("/publish"), 3u);
     EXPECT_EQ(files(), 3u);

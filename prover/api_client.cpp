@@ -1,6 +1,7 @@
 #include "prover/api_client.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -9,6 +10,7 @@
 
 #include "kestro/utils/log.hpp"
 #include "prover/log_excerpt.hpp"
+#include "prover/request_watch.hpp"
 
 namespace pelm {
 
@@ -40,21 +42,33 @@ struct ApiClient::Answer {
     std::string reason;
 };
 
+struct ApiClient::Channel {
+    Channel(const std::string& url, const NodeLimits& limits)
+        : http_client(plain_http(url), std::string(), std::string()), watch([this] { http_client.stop(); }) {
+        http_client.set_connection_timeout(std::min(limits.connect, limits.whole));
+        // Each wait for the socket may last the whole request, so that every stall ends at the deadline
+        // and is reported as what it is.
+        http_client.set_read_timeout(limits.whole);
+        http_client.set_write_timeout(limits.whole);
+    }
+
+    httplib::Client http_client;
+    // One request at a time, so that the watch's abort reaches only the request it watches.
+    std::mutex request_mutex;
+    // Last: its thread aborts through the HTTP client, which must outlive it.
+    RequestWatch watch;
+};
+
 ApiClient::ApiClient(const std::string& url, const NodeLimits& limits)
-    : http_client_(std::make_unique<httplib::Client>(plain_http(url), std::string(), std::string())),
-      server_url_(url),
+    : server_url_(url),
       limits_(limits),
-      watch_([this] { http_client_->stop(); }) {
-    http_client_->set_connection_timeout(std::min(limits.connect, limits.whole));
-    // Each wait for the socket may last the whole request, so that every stall ends at the deadline and
-    // is reported as what it is.
-    http_client_->set_read_timeout(limits.whole);
-    http_client_->set_write_timeout(limits.whole);
-}
+      polls_(std::make_unique<Channel>(url, limits)),
+      heartbeats_(std::make_unique<Channel>(url, limits)),
+      publications_(std::make_unique<Channel>(url, limits)) {}
 
 ApiClient::~ApiClient() = default;
 
-ApiClient::Answer ApiClient::post(const char* path, const nlohmann::json& body) {
+ApiClient::Answer ApiClient::post(Channel& channel, const char* path, const nlohmann::json& body) {
     httplib::Request request;
     request.method = "POST";
     request.path = path;
@@ -83,14 +97,14 @@ ApiClient::Answer ApiClient::post(const char* path, const nlohmann::json& body) 
         return true;
     };
 
-    std::lock_guard<std::mutex> one_at_a_time(request_mutex_);
+    std::lock_guard<std::mutex> one_at_a_time(channel.request_mutex);
     const auto deadline = std::chrono::steady_clock::now() + limits_.whole;
-    if (!watch_.begin(deadline)) {
+    if (!channel.watch.begin(deadline)) {
         answer.reason = "stopped";
         return answer;
     }
-    const httplib::Result result = http_client_->send(request);
-    RequestWatch::Verdict verdict = watch_.end();
+    const httplib::Result result = channel.http_client.send(request);
+    RequestWatch::Verdict verdict = channel.watch.end();
     // The library's own limit on a wait for the socket may end the request a moment before the watch.
     if (verdict == RequestWatch::Verdict::kNone && std::chrono::steady_clock::now() >= deadline) {
         verdict = RequestWatch::Verdict::kTimedOut;
@@ -135,8 +149,9 @@ ApiClient::Answer ApiClient::post(const char* path, const nlohmann::json& body) 
     return answer;
 }
 
-int ApiClient::post_for_status(const char* path, const nlohmann::json& body, NodeFailure* failure) {
-    const Answer answer = post(path, body);
+int ApiClient::post_for_status(Channel& channel, const char* path, const nlohmann::json& body,
+                               NodeFailure* failure) {
+    const Answer answer = post(channel, path, body);
     if (answer.arrived && answer.status == 200) {
         return 0;
     }
@@ -148,7 +163,7 @@ int ApiClient::post_for_status(const char* path, const nlohmann::json& body, Nod
 }
 
 Result<std::vector<ProverJob>> ApiClient::get_jobs(const ProverInputRequest& request) {
-    const Answer answer = post("/get_jobs", request);
+    const Answer answer = post(*polls_, "/get_jobs", request);
     using JobsResult = Result<std::vector<ProverJob>>;
     if (answer.oversized) {
         return JobsResult(
@@ -182,24 +197,27 @@ Result<std::vector<ProverJob>> ApiClient::get_jobs(const ProverInputRequest& req
 }
 
 int ApiClient::working_on(int job_id, const std::string& prover_name, NodeFailure* failure) {
-    return post_for_status("/working_on", {{"job_id", job_id}, {"prover_name", prover_name}}, failure);
-}
-
-int ApiClient::working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure) {
-    return post_for_status("/working_on", {{"job_ids", std::move(job_ids)}, {"prover_name", prover_name}},
+    return post_for_status(*heartbeats_, "/working_on", {{"job_id", job_id}, {"prover_name", prover_name}},
                            failure);
 }
 
+int ApiClient::working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure) {
+    return post_for_status(*heartbeats_, "/working_on",
+                           {{"job_ids", std::move(job_ids)}, {"prover_name", prover_name}}, failure);
+}
+
 int ApiClient::publish(const ProverOutputRequest& request, NodeFailure* failure) {
-    return post_for_status("/publish", request, failure);
+    return post_for_status(*publications_, "/publish", request, failure);
 }
 
 int ApiClient::prover_stopped(const std::string& prover_name, NodeFailure* failure) {
-    return post_for_status("/prover_stopped", {{"prover_name", prover_name}}, failure);
+    return post_for_status(*polls_, "/prover_stopped", {{"prover_name", prover_name}}, failure);
 }
 
 void ApiClient::stop() {
-    watch_.stop();
+    polls_->watch.stop();
+    heartbeats_->watch.stop();
+    publications_->watch.stop();
 }
 
 }  // namespace pelm

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,6 @@
 
 #include "prover/api_records.hpp"
 #include "prover/api_result.hpp"
-#include "prover/request_watch.hpp"
-
-namespace httplib {
-class Client;
-}
 
 namespace pelm {
 
@@ -25,8 +19,8 @@ namespace pelm {
 constexpr std::size_t kMaxNodeAnswerBytes = std::size_t{64} << 20;
 
 /// Limits of every request to a node. `whole` bounds the request from its start to the last byte of the
-/// answer, so a node that answers slowly, even a byte at a time, holds a request (and the requests queued
-/// behind it, heartbeats among them) for that long at most; `connect` bounds the connection within it. An
+/// answer, so a node that answers slowly, even a byte at a time, holds a request (and the requests of its
+/// kind queued behind it) for that long at most; `connect` bounds the connection within it. An
 /// answer body longer than `max_answer_bytes` is not read.
 struct NodeLimits {
     std::chrono::milliseconds connect{5000};
@@ -52,8 +46,10 @@ struct NodeFailure {
 /// the header "Content-Type: application/json", one connection per request, plain HTTP only, each request
 /// bounded by the client's NodeLimits.
 ///
-/// Thread-safe: any number of threads may send through one client at once (their requests go one after
-/// the other), and stop() may be called meanwhile from any thread. Neither copied nor moved.
+/// Thread-safe: any number of threads may send through one client at once, and stop() may be called
+/// meanwhile from any thread. Requests of one kind go one after the other; polls ("/get_jobs" and
+/// "/prover_stopped"), heartbeats and publications are three kinds, each sent through an HTTP client of its
+/// own, so a request of one kind never waits for one of another. Neither copied nor moved.
 class ApiClient {
   public:
     /// A client of the node at `url`: an optional "http://", the host and an optional ":" and port (80
@@ -99,16 +95,19 @@ class ApiClient {
 
   private:
     struct Answer;
-    // POSTs the compact body and collects at most max_answer_bytes of the answer.
-    Answer post(const char* path, const nlohmann::json& body);
-    int post_for_status(const char* path, const nlohmann::json& body, NodeFailure* failure);
+    // An HTTP client with its request lock and watch, for the requests of one kind.
+    struct Channel;
+    // POSTs the compact body through `channel` and collects at most max_answer_bytes of the answer.
+    Answer post(Channel& channel, const char* path, const nlohmann::json& body);
+    int post_for_status(Channel& channel, const char* path, const nlohmann::json& body, NodeFailure* failure);
 
-    std::unique_ptr<httplib::Client> http_client_;
     const std::string server_url_;
     const NodeLimits limits_;
-    // One request at a time, so that the watch's abort reaches only the request it watches.
-    std::mutex request_mutex_;
-    RequestWatch watch_;
+    // A publication that stalls until its deadline holds up neither the heartbeats of the node's other jobs
+    // nor the next poll.
+    const std::unique_ptr<Channel> polls_;
+    const std::unique_ptr<Channel> heartbeats_;
+    const std::unique_ptr<Channel> publications_;
 };
 
 }  // namespace pelm

@@ -38,12 +38,13 @@ void log_devices() {
 
 }  // namespace
 
-bool run_poll_cycle(std::vector<ApiClient*>& clients) {
-    auto [jobs, api_client] = require_prover_job(clients, prover_name, block_size, job_number);
+bool run_poll_cycle(NodeList& nodes) {
+    auto [jobs, api_client] = require_prover_job(nodes.clients(), prover_name, block_size, job_number);
     if (jobs.empty()) {
         return false;
     }
     CHECK(api_client != nullptr);
+    ProofPublisher& publisher = nodes.publisher_of(api_client);
     kestro::utils::interrupt_point();
     if (!save_dir.empty()) {
         save_witnesses(save_dir, jobs);
@@ -55,7 +56,8 @@ bool run_poll_cycle(std::vector<ApiClient*>& clients) {
     for (ProverJob& job : jobs) {
         kestro::utils::interrupt_point();
         const int slot = static_cast<int>(batch.size());
-        batch.start(kestro::utils::interruptible_thread(run_prover_job, std::ref(job), api_client, slot));
+        batch.start(
+            kestro::utils::interruptible_thread(run_prover_job, std::ref(job), std::ref(publisher), slot));
         if (batch.size() >= static_cast<size_t>(pool_size)) {
             batch.join();
         }
@@ -91,7 +93,7 @@ void run_prover_client() {
     LOG(INFO) << "Start prover client work cycle";
     while (true) {
         kestro::utils::interrupt_point();
-        if (!run_poll_cycle(nodes->clients())) {
+        if (!run_poll_cycle(*nodes)) {
             LOG(INFO) << "Server no matched job size: " << block_size << ", wait ...";
             kestro::utils::InterruptTimer::Global().wait_for_event(cycle_wait, nullptr);
         }

@@ -15,7 +15,8 @@ namespace pelm::client {
 /// the WARNING line "Heartbeat of block: " + job id + " to " + the node's url + " failed: " + the reason
 /// (NodeFailure); later ones are not logged.
 ///
-/// Owned by the job's thread; stop() and the destructor are for that thread only. The node client must
+/// Owned by one thread at a time: the job's, then, while the job's proof waits for its node, its
+/// publisher's (ProofPublisher). stop() and the destructor are for the owner only. The node client must
 /// outlive the heartbeat.
 class Heartbeat {
   public:

@@ -1,5 +1,9 @@
 #include "prover/client/node_list.hpp"
 
+#include <algorithm>
+#include <cstddef>
+
+#include "kestro/utils/failure.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/log.hpp"
 
@@ -10,7 +14,18 @@ NodeList::NodeList(const std::vector<std::string>& urls) {
         LOG(NOTICE) << "Connecting prover server: " << url;
         owned_.push_back(std::make_unique<ApiClient>(url));
         clients_.push_back(owned_.back().get());
+        publishers_.push_back(std::make_unique<ProofPublisher>(*clients_.back()));
     }
+}
+
+NodeList::~NodeList() {
+    stop_all();
+}
+
+ProofPublisher& NodeList::publisher_of(const ApiClient* client) {
+    const auto at = std::find(clients_.begin(), clients_.end(), client);
+    CHECK(at != clients_.end()) << "not a client of this node list";
+    return *publishers_[static_cast<std::size_t>(at - clients_.begin())];
 }
 
 void NodeList::stop_all() {

@@ -2,26 +2,36 @@
 #define PROVER_CLIENT_PROOF_KEEPING_HPP_
 
 #include <string>
+#include <vector>
 
 #include "prover/api_records.hpp"
 
 namespace pelm::client {
 
-/// Where proofs that did not reach their node are kept: the option `save-dir` when it is set, else the
-/// directory of the log file when the log goes to one (option `log-file`), else the working directory
-/// ("."). Reads options only.
-std::string kept_proof_dir();
+/// The directories where a proof that did not reach its node may be kept, in the order they are tried:
+/// the option `save-dir` when it is set, the directory of the log file when the log goes to one (option
+/// `log-file`), and the working directory ("."). Reads options only.
+std::vector<std::string> kept_proof_dirs();
 
-/// The path of the kept proof of job `job_id`: `dir` + "/proof_" + the id in decimal + ".json". Only the
-/// integer id enters the name, so a node cannot choose where the file goes.
-std::string kept_proof_path(const std::string& dir, int job_id);
+/// The file name of a kept proof of job `job_id` of the node at `url`: "proof_" + the node's host and port
+/// + "_" + the id in decimal, then ".json" for `copy` 0 and "." + copy + ".json" after it. The host and
+/// port are the url's without its scheme, ":80" added when it names no port, with every byte other than a
+/// letter, a digit, '.' and '-' made '_'; so the name holds no path separator, and only the operator's url
+/// and the integer id enter it, never a text of the node. Pure.
+std::string kept_proof_name(const std::string& url, int job_id, unsigned copy);
 
-/// Writes `proof` as the JSON body "/publish" would have carried, so that it can be sent as it is, to
-/// kept_proof_path(kept_proof_dir(), job id) through ethsnarks::write_file_atomically, so the file is
-/// either whole or absent. Replaces an earlier file of the same job. Returns the path;
-/// throws std::runtime_error naming the path and the system's reason when it cannot be written.
-/// Thread-safe for different jobs.
-std::string keep_proof(const ProverOutputRequest& proof);
+/// Keeps `proof`, which the node at `url` did not take, so that it is never lost: as the JSON body
+/// "/publish" would have carried (so that it can be sent as it is), in the first of kept_proof_dirs()
+/// where it can be written, under kept_proof_name with the first copy number whose file does not exist,
+/// so that no file is ever replaced. The name is claimed by creating the file exclusively and the body
+/// then written through ethsnarks::write_file_atomically, so a file holds the whole body, or nothing when
+/// the process died in between. A directory where the file cannot be created or written is passed over.
+/// When no directory can take the proof, the ERROR line "No directory could keep the proof of block: " +
+/// job id + " for " + url + " (" + why, for each directory + "); its /publish body: " + the body is written
+/// instead.
+///
+/// Returns the path of the file, or "the log". Throws nothing but what allocation throws. Thread-safe.
+std::string keep_proof(const std::string& url, const ProverOutputRequest& proof);
 
 }  // namespace pelm::client
 

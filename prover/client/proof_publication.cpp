@@ -1,66 +1,151 @@
 #include "prover/client/proof_publication.hpp"
 
 #include <algorithm>
-#include <exception>
 #include <string>
+#include <utility>
 
-#include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/log.hpp"
+#include "kestro/utils/thread.hpp"
 #include "prover/client/proof_keeping.hpp"
 
 namespace pelm::client {
 
 PublishPolicy publish_policy;
 
-namespace {
+ProofPublisher::ProofPublisher(ApiClient& client, const PublishPolicy& policy)
+    : client_(client), policy_(policy), thread_(kestro::utils::interruptible_thread([this] { run(); })) {}
 
-// "; the proof is kept in " + path, or why it could not be.
-std::string kept(const ProverOutputRequest& request) {
-    try {
-        return "; the proof is kept in " + keep_proof(request);
-    } catch (const std::exception& e) {
-        return std::string("; the proof could not be kept: ") + e.what();
+ProofPublisher::~ProofPublisher() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify();
+    thread_.join();
+    // Proofs are left waiting here only when the thread of the offers ended by an error of its own.
+    keep_waiting();
+}
+
+void ProofPublisher::publish(const ProverOutputRequest& request, std::unique_ptr<Heartbeat> heartbeat) {
+    Waiting proof{request, std::move(heartbeat), std::chrono::steady_clock::now(), policy_.first_pause, {},
+                  {}};
+    if (kestro::utils::is_interrupted()) {
+        keep_stopped(proof);
+        throw kestro::utils::InterruptError();
+    }
+    const Outcome outcome = offer(proof);
+    if (outcome != Outcome::kAgain) {
+        end_offers(outcome, proof);
+        if (outcome == Outcome::kStopped) {
+            throw kestro::utils::InterruptError();
+        }
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (closed_) {
+        lock.unlock();
+        // Only the stop closes a publisher while its node's jobs are proved.
+        keep_stopped(proof);
+        throw kestro::utils::InterruptError();
+    }
+    if (waiting_.size() >= policy_.most_waiting) {
+        lock.unlock();
+        const std::string where = keep_proof(client_.server_url(), proof.request);
+        LOG(WARNING) << "Too many proofs wait for " << client_.server_url()
+                     << "; the proof of block: " << proof.request.job_id << " is kept in " << where;
+        return;
+    }
+    waiting_.push_back(std::move(proof));
+    lock.unlock();
+    changed_.notify();
+}
+
+ProofPublisher::Outcome ProofPublisher::offer(Waiting& proof) {
+    if (client_.publish(proof.request, &proof.failure) == 0) {
+        return Outcome::kTaken;
+    }
+    // An offer that the stop cut short is told as the stop.
+    if (kestro::utils::is_interrupted()) {
+        return Outcome::kStopped;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const bool refused = proof.failure.status / 100 == 4;
+    const bool overdue = now + proof.pause - proof.first_offer > policy_.give_up_after;
+    if (refused || overdue) {
+        return Outcome::kGivenUp;
+    }
+    proof.next_offer = now + std::max(proof.pause, std::chrono::milliseconds(1));
+    proof.pause = std::min(proof.pause * 2, policy_.longest_pause);
+    return Outcome::kAgain;
+}
+
+void ProofPublisher::end_offers(Outcome outcome, const Waiting& proof) {
+    if (outcome == Outcome::kStopped) {
+        keep_stopped(proof);
+    } else if (outcome == Outcome::kGivenUp) {
+        const std::string where = keep_proof(client_.server_url(), proof.request);
+        LOG(ERROR) << "Fail to publish the proof of block: " << proof.request.job_id << " to "
+                   << client_.server_url() << ": " << proof.failure.reason << "; the proof is kept in "
+                   << where;
     }
 }
 
-[[noreturn]] void stop_publishing(ApiClient& client, const ProverOutputRequest& request) {
-    LOG(WARNING) << "Stopped before the proof of block: " << request.job_id << " was published to "
-                 << client.server_url() << kept(request);
-    throw kestro::utils::InterruptError();
+void ProofPublisher::keep_stopped(const Waiting& proof) {
+    const std::string where = keep_proof(client_.server_url(), proof.request);
+    LOG(WARNING) << "Stopped before the proof of block: " << proof.request.job_id << " was published to "
+                 << client_.server_url() << "; the proof is kept in " << where;
 }
 
-}  // namespace
-
-bool publish_proof(ApiClient& client, const ProverOutputRequest& request, const PublishPolicy& policy) {
-    using std::chrono::steady_clock;
-    const steady_clock::time_point first = steady_clock::now();
-    std::chrono::milliseconds pause = policy.first_pause;
-    NodeFailure failure;
+void ProofPublisher::run() {
+    const auto by_next_offer = [](const Waiting& a, const Waiting& b) { return a.next_offer < b.next_offer; };
     while (true) {
-        if (kestro::utils::is_interrupted()) {
-            stop_publishing(client, request);
-        }
-        if (client.publish(request, &failure) == 0) {
-            return true;
-        }
-        const bool refused = failure.status / 100 == 4;
-        const bool overdue = steady_clock::now() + pause - first > policy.give_up_after;
-        // An offer that the stop cut short is told as the stop, by the wait below.
-        if ((refused || overdue) && !kestro::utils::is_interrupted()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (closing_ || kestro::utils::is_interrupted()) {
             break;
         }
-        try {
-            // A wait of 0 would have no end.
-            const auto wait = std::max<long long>(pause.count(), 1);
-            kestro::utils::InterruptTimer::Global().wait_for_event(static_cast<unsigned long>(wait), nullptr);
-        } catch (const kestro::utils::InterruptError&) {
-            stop_publishing(client, request);
+        const auto next = std::min_element(waiting_.begin(), waiting_.end(), by_next_offer);
+        const auto now = std::chrono::steady_clock::now();
+        if (next == waiting_.end() || next->next_offer > now) {
+            // 0 waits without a time limit, for a proof to come.
+            const unsigned long wait =
+                next == waiting_.end()
+                    ? 0
+                    : static_cast<unsigned long>(
+                          std::chrono::ceil<std::chrono::milliseconds>(next->next_offer - now).count());
+            lock.unlock();
+            try {
+                kestro::utils::InterruptTimer::Global().wait_for_event(wait, &changed_);
+            } catch (const kestro::utils::InterruptError&) {
+                break;
+            }
+            continue;
         }
-        pause = std::min(pause * 2, policy.longest_pause);
+        // Offered outside the lock, so that jobs can hand over their proofs meanwhile; its heartbeat,
+        // when the offers end, ends outside it too.
+        Waiting proof = std::move(*next);
+        waiting_.erase(next);
+        lock.unlock();
+        const Outcome outcome = offer(proof);
+        if (outcome == Outcome::kAgain) {
+            lock.lock();
+            waiting_.push_back(std::move(proof));
+        } else {
+            end_offers(outcome, proof);
+        }
     }
-    LOG(ERROR) << "Fail to publish the proof of block: " << request.job_id << " to " << client.server_url()
-               << ": " << failure.reason << kept(request);
-    return false;
+    keep_waiting();
+}
+
+void ProofPublisher::keep_waiting() {
+    std::vector<Waiting> left;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        left.swap(waiting_);
+    }
+    for (const Waiting& proof : left) {
+        keep_stopped(proof);
+    }
 }
 
 }  // namespace pelm::client

@@ -1,6 +1,7 @@
 #include "prover/client/prover_job.hpp"
 
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -50,7 +51,7 @@ void prove(ProofTask& task) {
 
 }  // namespace
 
-void run_prover_job(ProverJob& job, ApiClient* client, int device) {
+void run_prover_job(ProverJob& job, ProofPublisher& publisher, int device) {
     LOG(INFO) << "Proof generate for block: " << job.id;
     CHECK_OP(0, <, block_size) << "block size should be set manually for client mode";
     try {
@@ -60,14 +61,15 @@ void run_prover_job(ProverJob& job, ApiClient* client, int device) {
         return;
     }
 
+    ApiClient& client = publisher.client();
     ProofTask task;
-    task.name = "server_" + client->server_url() + "_block_" + std::to_string(job.id);
+    task.name = "server_" + client.server_url() + "_block_" + std::to_string(job.id);
     task.witness = &job.witness;
     task.device = device;
-    Heartbeat heartbeat(*client, job.id);
+    auto heartbeat = std::make_unique<Heartbeat>(client, job.id);
     prove(task);
     if (!task.success) {
-        heartbeat.stop();
+        heartbeat.reset();
         kestro::utils::interrupt_point();
         LOG(ERROR) << "Fail to genearte the proof with error: " << task.error;
         return;
@@ -75,8 +77,8 @@ void run_prover_job(ProverJob& job, ApiClient* client, int device) {
     LOG(INFO) << "Proof generate succeed for block: " << job.id;
     // The heartbeat goes on while the proof is offered, so that the node keeps the job with this prover
     // through an outage of its own.
-    publish_proof(*client, ProverOutputRequest{job.id, job.size, task.proof, task.public_data});
-    heartbeat.stop();
+    publisher.publish(ProverOutputRequest{job.id, job.size, task.proof, task.public_data},
+                      std::move(heartbeat));
     if (is_verify) {
         if (verify_block_proof(job.size, task.proof)) {
             LOG(INFO) << "Proof verified succeed";

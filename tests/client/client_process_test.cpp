@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -21,10 +22,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kestro/utils/cmd_parser.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/thread.hpp"
 #include "prover/api_client.hpp"
 #include "prover/client/client.hpp"
+#include "prover/client/node_list.hpp"
+#include "prover/client/proof_keeping.hpp"
 #include "prover/client/proof_publication.hpp"
 #include "tests/client/client_test_support.hpp"
 #include "tests/common/fake_node.hpp"
@@ -78,6 +82,23 @@ class ClientThread {
     std::thread thread_;
     std::future<void> ended_future_;
 };
+
+// Sends the log to the file at `path`, as the option "log-file" does.
+void log_to_file(const std::string& path) {
+    kestro::utils::CommandLineParser parser;
+    parser.option_add_group("logs");
+    const char* args[] = {"pelm_node", "--log-file", path.c_str()};
+    parser.parse(3, args);
+}
+
+// A job list of one job of the test circuit, whose proof the engine makes in a moment.
+std::string one_job(int id) {
+    return json::array({job_entry(id, 2, tagged_witness(id, {1, 2}))}).dump();
+}
+
+pelm::ProverOutputRequest proof_of_block(int id) {
+    return {id, 2, "{\"A\": 1}", "00ff"};
+}
 
 class ClientProcess : public client_test::ClientOptionsTest {
   protected:
@@ -283,7 +304,7 @@ TEST_F(ClientProcess, TheStopEndsAnAnswerThatTrickles) {
         ExitedWithCode(0), "");
 }
 
-TEST_F(ClientProcess, TheStopDuringAPublicationKeepsTheProof) {
+TEST_F(ClientProcess, TheStopKeepsEveryProofThatWaitsOrIsOffered) {
     EXPECT_EXIT(
         {
             ChildReport report;
@@ -293,34 +314,139 @@ TEST_F(ClientProcess, TheStopDuringAPublicationKeepsTheProof) {
             pelm::client::save_dir = dir;
             pelm::client::publish_policy.first_pause = std::chrono::minutes(10);
             pelm::client::publish_policy.give_up_after = std::chrono::hours(1);
-            FakeNode node([](const NodeRequest&) { return NodeReply{503, ""}; });
-            pelm::ApiClient client(node.url());
-            pelm::ProverOutputRequest proof;
-            proof.job_id = 4;
-            proof.block_size = 2;
-            proof.data = "{}";
-            proof.public_data = "00ff";
+            // The offer of block 6 gets no answer: only the stop ends it.
+            FakeNode node([](const NodeRequest& request) {
+                return NodeReply{503, "", request.body.find(R"("job_id":6)") != std::string::npos};
+            });
+            auto nodes = std::make_shared<pelm::client::NodeList>(std::vector<std::string>(1, node.url()));
+            pelm::client::stop_at_exit(nodes);
+            pelm::client::ProofPublisher& publisher = nodes->publisher_of(nodes->clients()[0]);
+            client_test::publish(publisher, proof_of_block(4));
+            client_test::publish(publisher, proof_of_block(5));
             auto offering = std::async(std::launch::async, [&] {
                 try {
-                    pelm::client::publish_proof(client, proof);
+                    client_test::publish(publisher, proof_of_block(6));
                     return false;
                 } catch (const kestro::utils::InterruptError&) {
                     return true;
                 }
             });
-            report.check(node.wait_for("/publish", 1, kMustHappen), "no offer");
+            report.check(node.wait_for("/publish", 3, kMustHappen), "no offer of block 6");
             kestro::utils::safe_exit(SIGINT);
             report.check(offering.wait_for(kMustHappen) == std::future_status::ready && offering.get(),
-                         "the publication did not end with the stop");
-            const std::string path = dir + "/proof_4.json";
-            std::ifstream kept(path);
-            const std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-            report.check(text == json(proof).dump(), "kept proof: " + text);
-            report.check(
-                contains(log.text(), "WARNING Stopped before the proof of block: 4 was published to " +
-                                         node.url() + "; the proof is kept in " + path + "\n"),
-                "log: " + log.text());
+                         "the offer did not end with the stop");
+            for (const int id : {4, 5, 6}) {
+                const std::string path = dir + "/" + pelm::client::kept_proof_name(node.url(), id, 0);
+                report.check(client_test::wait_for_file(path, kMustHappen), "not kept at the stop: " + path);
+            }
+            nodes.reset();
+            for (const int id : {4, 5, 6}) {
+                const std::string path = dir + "/" + pelm::client::kept_proof_name(node.url(), id, 0);
+                const std::string text = client_test::read_file(path);
+                report.check(text == json(proof_of_block(id)).dump(), "kept proof: " + text);
+                report.check(contains(log.text(), client_test::stopped_line(id, node.url(), path)),
+                             "log: " + log.text());
+            }
+            report.check(node.count("/publish") == 3, "an offer after the stop");
             std::filesystem::remove_all(dir);
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, ANodeThatDoesNotTakeItsProofHoldsUpNoOtherNode) {
+    EXPECT_EXIT(
+        {
+            ChildReport report;
+            kestro_test::LogCapture log;
+            log.plain();
+            const std::string dir = pelm_test::make_temporary_directory("pelm_proofs_");
+            pelm::client::save_dir = dir;
+            pelm::client::publish_policy.first_pause = std::chrono::milliseconds(1);
+            pelm::client::publish_policy.longest_pause = std::chrono::milliseconds(20);
+            std::atomic<int> first_polls{0};
+            std::atomic<int> second_polls{0};
+            // Each node hands out one job; the first never takes a proof.
+            FakeNode first([&](const NodeRequest& request) {
+                if (request.path == "/get_jobs") {
+                    return NodeReply{200, first_polls++ == 0 ? one_job(1) : "[]"};
+                }
+                return NodeReply{request.path == "/publish" ? 500 : 200, ""};
+            });
+            FakeNode second([&](const NodeRequest& request) {
+                return NodeReply{200, request.path == "/get_jobs" && second_polls++ == 0 ? one_job(2) : ""};
+            });
+            enable(first.url());
+            pelm::client::server_urls.push_back(second.url());
+            pelm::client::heartbeat_interval = 20;
+            ClientThread client;
+
+            report.check(first.wait_for("/publish", 1, kEngineMayTake), "no offer to the first node");
+            report.check(second.wait_for("/get_jobs", 1, kMustHappen), "the second node was not polled");
+            report.check(second.wait_for("/publish", 1, kEngineMayTake), "the second job was not published");
+            const auto offers = first.count("/publish");
+            const auto heartbeats = first.count("/working_on");
+            report.check(first.wait_for("/publish", offers + 3, kMustHappen), "the offers ended");
+            report.check(first.wait_for("/working_on", heartbeats + 3, kMustHappen), "the heartbeats ended");
+            kestro::utils::safe_exit(SIGINT);
+            report.check(client.ended(), "the front end did not end at the stop");
+
+            const std::vector<NodeRequest> requests = first.requests();
+            const auto offer = std::find_if(requests.begin(), requests.end(),
+                                            [](const NodeRequest& r) { return r.path == "/publish"; });
+            const std::string path = dir + "/" + pelm::client::kept_proof_name(first.url(), 1, 0);
+            const std::string text = client_test::read_file(path);
+            report.check(offer != requests.end() && text == offer->body, "kept proof: " + text);
+            report.check(contains(log.text(), client_test::stopped_line(1, first.url(), path)),
+                         "log: " + log.text());
+            report.check(second.count("/publish") == 1, "the second proof was offered again");
+            std::filesystem::remove_all(dir);
+            report.finish();
+        },
+        ExitedWithCode(0), "");
+}
+
+TEST_F(ClientProcess, AProofIsKeptBesideTheLogFileElseInTheLog) {
+    EXPECT_EXIT(
+        {
+            ChildReport report;
+            // Root may write wherever permissions say no: the places that cannot be written here are a
+            // path under a regular file and directories that are gone.
+            const std::string root = pelm_test::make_temporary_directory("pelm_keep_");
+            std::ofstream(root + "/file") << "not a directory";
+            const std::string log_dir = root + "/logs";
+            std::filesystem::create_directory(log_dir);
+            log_to_file(log_dir + "/pelm.log");
+            kestro_test::LogCapture log;
+            log.plain();
+            pelm::client::save_dir = root + "/file/sub";
+            FakeNode node([](const NodeRequest&) { return NodeReply{404, ""}; });
+            pelm::ApiClient client(node.url());
+            pelm::client::ProofPublisher publisher(client);
+            const pelm::ProverOutputRequest proof = proof_of_block(7);
+            const std::string body = json(proof).dump();
+            const std::string failed = "ERROR Fail to publish the proof of block: 7 to " + node.url() +
+                                       ": status 404; the proof is kept in ";
+
+            client_test::publish(publisher, proof);
+            const std::string path = log_dir + "/proof_127.0.0.1_" + std::to_string(node.port()) + "_7.json";
+            const std::string text = client_test::read_file(path);
+            report.check(text == body, "kept proof: " + text);
+            report.check(contains(log.text(), failed + path + "\n"), "log: " + log.text());
+
+            std::filesystem::remove_all(log_dir);
+            const std::string work_dir = root + "/work";
+            std::filesystem::create_directory(work_dir);
+            report.check(chdir(work_dir.c_str()) == 0, "chdir");
+            std::filesystem::remove(work_dir);
+            log.clear();
+            client_test::publish(publisher, proof);
+            const std::string logged = log.text();
+            report.check(contains(logged, failed + "the log\n"), "log: " + logged);
+            const std::string body_line = "its /publish body: " + body + "\n";
+            report.check(contains(logged, body_line), "log: " + logged);
+            report.check(std::count(logged.begin(), logged.end(), '\n') == 2, "log: " + logged);
+            std::filesystem::remove_all(root);
             report.finish();
         },
         ExitedWithCode(0), "");

@@ -8,13 +8,19 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "prover/api_records.hpp"
 #include "prover/client/client_options.hpp"
+#include "prover/client/heartbeat.hpp"
 #include "prover/client/proof_publication.hpp"
 #include "prover/engine_options.hpp"
 #include "tests/engine/test_circuit.hpp"
@@ -62,6 +68,35 @@ inline std::vector<int> ids_of(const std::vector<pelm::ProverJob>& jobs) {
 // One job as a node sends it: the witness travels as JSON text.
 inline nlohmann::json job_entry(int id, unsigned size, const nlohmann::json& witness) {
     return {{"id", id}, {"size", size}, {"witness", witness.dump()}};
+}
+
+// The whole content of the file at `path`; empty when it cannot be read.
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The log line of a proof of job `id` that the stop kept in `path` before the node at `url` took it.
+inline std::string stopped_line(int id, const std::string& url, const std::string& path) {
+    return "WARNING Stopped before the proof of block: " + std::to_string(id) + " was published to " + url +
+           "; the proof is kept in " + path + "\n";
+}
+
+// Publishes `proof` through `publisher` with a heartbeat of its job, as a job does.
+inline void publish(pelm::client::ProofPublisher& publisher, const pelm::ProverOutputRequest& proof) {
+    publisher.publish(proof, std::make_unique<pelm::client::Heartbeat>(publisher.client(), proof.job_id));
+}
+
+// Whether a file exists at `path` within `limit`.
+inline bool wait_for_file(const std::string& path, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 // The node client's options, its publication policy and the engine's `verify`, restored after each test; the

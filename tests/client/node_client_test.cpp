@@ -8,9 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "prover/api_client.hpp"
 #include "prover/block_pool.hpp"
 #include "prover/client/client.hpp"
+#include "prover/client/heartbeat.hpp"
 #include "prover/client/job_poll.hpp"
+#include "prover/client/node_list.hpp"
 #include "prover/client/proof_check.hpp"
 #include "prover/client/proof_keeping.hpp"
 #include "prover/client/proof_publication.hpp"
@@ -42,6 +45,9 @@ using client_test::job_entry;
 using client_test::kEngineMayTake;
 using client_test::kMustHappen;
 using client_test::kMustNotHappen;
+using client_test::publish;
+using client_test::read_file;
+using client_test::stopped_line;
 using client_test::tagged_witness;
 using nlohmann::json;
 using node_test::FakeNode;
@@ -50,15 +56,11 @@ using node_test::NodeRequest;
 using node_test::RefusingPort;
 using pelm::ApiClient;
 using pelm::ProverJob;
+using pelm::client::ProofPublisher;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A node that answers "/get_jobs" with `jobs` and everything else with status 200.
 FakeNode::Handler hands_out(const json& jobs) {
@@ -86,7 +88,8 @@ ProverJob job_of(int id, const json& witness) {
 
 // Runs a job on a thread of its own; the test fails instead of hanging when it does not end.
 void run_job(ProverJob& job, ApiClient& client, int device) {
-    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, device); });
+    ProofPublisher publisher(client);
+    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, publisher, device); });
     ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
     done.get();
 }
@@ -236,7 +239,7 @@ bool is_publish(const NodeRequest& request) {
 }
 
 // The one real proof of this program: the engine's default prover settings take seconds for it.
-TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
+TEST_F(RunProverJob, TheJobEndsAfterTheFirstOfferAndHeartbeatsGoOnUntilTheNodeTakesTheProof) {
     pelm::client::block_size = 8;
     pelm::client::heartbeat_interval = 20;
     pelm::client::publish_policy = {std::chrono::milliseconds(20), std::chrono::milliseconds(20),
@@ -244,50 +247,58 @@ TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
     pelm::is_verify = true;
     // Every heartbeat fails, and publications fail until the test lets them through.
     std::atomic<bool> node_takes_proofs{false};
+    std::promise<void> taken;
     FakeNode node([&](const NodeRequest& request) {
-        return NodeReply{is_publish(request) && node_takes_proofs ? 200 : 503, ""};
+        if (is_publish(request) && node_takes_proofs.exchange(false)) {
+            taken.set_value();
+            return NodeReply{200, ""};
+        }
+        return NodeReply{503, ""};
     });
     ApiClient client(node.url());
+    auto publisher = std::make_unique<ProofPublisher>(client);
     ProverJob job = job_of(-7, tagged_witness(0, {1, 2}));
     GateScope gates;
-    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, 0); });
+    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, *publisher, 0); });
     ASSERT_TRUE(gates.gate().wait_entered(1, kEngineMayTake));
     ASSERT_TRUE(node.wait_for("/working_on", 3, kMustHappen));
     gates.gate().release(1);
-    // A heartbeat after a failed publication: the node still sees the job worked on.
+    // The job ends once its proof was offered, whether the node took it or not.
+    ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
+    done.get();
+    // Offers and heartbeats go on: the node still sees the job worked on.
     ASSERT_TRUE(node.wait_until(
         [](const std::vector<NodeRequest>& now) {
             const auto first = std::find_if(now.begin(), now.end(), is_publish);
-            return std::find_if(first, now.end(), [](const NodeRequest& r) { return !is_publish(r); }) !=
-                   now.end();
+            const auto heartbeat =
+                std::find_if(first, now.end(), [](const NodeRequest& r) { return !is_publish(r); });
+            return std::count_if(heartbeat, now.end(), is_publish) >= 2;
         },
-        kEngineMayTake));
+        kMustHappen));
     node_takes_proofs = true;
-    ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
-    done.get();
+    ASSERT_EQ(taken.get_future().wait_for(kMustHappen), std::future_status::ready);
+    // The offer that the node took ends the heartbeat before the publisher goes.
+    publisher.reset();
 
     const std::vector<NodeRequest> requests = node.requests();
     // The node took the last publication; a heartbeat already on its way may still follow it.
-    const auto taken = std::find_if(requests.rbegin(), requests.rend(), is_publish);
-    ASSERT_NE(taken, requests.rend());
-    EXPECT_LE(taken - requests.rbegin(), 1);
+    const auto last = std::find_if(requests.rbegin(), requests.rend(), is_publish);
+    ASSERT_NE(last, requests.rend());
+    EXPECT_LE(last - requests.rbegin(), 1);
     for (const NodeRequest& request : requests) {
         if (!is_publish(request)) {
             EXPECT_EQ(request.path, "/working_on");
             EXPECT_EQ(request.body, R"({"job_id":-7,"prover_name":"proverT"})");
         } else {
-            EXPECT_EQ(request.body, taken->body);
+            EXPECT_EQ(request.body, last->body);
         }
     }
-    // The node took the proof once, and nothing follows.
-    EXPECT_FALSE(node.wait_until(
-        [&](const std::vector<NodeRequest>& now) { return now.size() > requests.size(); }, kMustNotHappen));
 
     // Published with the job's own block size, not the configured one.
-    const json body = json::parse(taken->body);
+    const json body = json::parse(last->body);
     const json expected = {
         {"block_size", 2}, {"data", body.at("data")}, {"job_id", -7}, {"public_data", "0102"}};
-    EXPECT_EQ(taken->body, expected.dump());
+    EXPECT_EQ(last->body, expected.dump());
     const std::string proof = body.at("data").get<std::string>();
     const auto pool = pelm::TaskPool::Global().get(2);
     EXPECT_TRUE(pelm::proof_verifies(pool->processed_verification_key(), proof));
@@ -301,7 +312,7 @@ TEST_F(RunProverJob, HeartbeatsGoOnUntilTheNodeTakesTheProofWithTheJobsSize) {
         "WARNING Heartbeat of block: -7 to " + node.url() + " failed: status 503\n";
     EXPECT_THAT(text, HasSubstr(heartbeat_failed));
     EXPECT_EQ(text.find(heartbeat_failed), text.rfind(heartbeat_failed));
-    EXPECT_THAT(text, Not(HasSubstr("Fail to publish")));
+    EXPECT_THAT(text, Not(HasSubstr("kept")));
 
     EXPECT_TRUE(pelm::client::verify_block_proof(2, proof));
     json forged = json::parse(proof);
@@ -358,11 +369,12 @@ TEST_F(RunProverJob, AFailingHeartbeatIsLoggedOncePerJob) {
     pelm::client::heartbeat_interval = 10;
     FakeNode node([](const NodeRequest&) { return NodeReply::verbatim(""); });
     ApiClient client(node.url());
+    ProofPublisher publisher(client);
     GateScope gates;
     // Witnesses that fail after the gate: no proof is made.
     for (const int id : {21, 22}) {
         ProverJob job = job_of(id, tagged_witness(id, {300, 1}));
-        auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, &client, 0); });
+        auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, publisher, 0); });
         ASSERT_TRUE(gates.gate().wait_entered(id - 20, kEngineMayTake));
         // Heartbeats go one after another: once the node has the job's third, the client has taken in
         // the failures of the first two.
@@ -427,6 +439,40 @@ TEST_F(RunProverJob, AFailedAttemptOrARefusedWitnessEndsTheJobAloneWithoutPublic
     EXPECT_TRUE(node.requests().empty());
 }
 
+TEST_F(RunProverJob, APublicationThatHangsHoldsUpNeitherTheHeartbeatsOfTheNodesOtherJobsNorItsPolls) {
+    pelm::client::heartbeat_interval = 20;
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> beats;
+    FakeNode node([&](const NodeRequest& request) {
+        if (request.path == "/working_on") {
+            std::lock_guard<std::mutex> lock(mutex);
+            beats.push_back(std::chrono::steady_clock::now());
+        }
+        return NodeReply{200, "[]", is_publish(request)};
+    });
+    ApiClient client(node.url());
+    auto publication = std::async(std::launch::async, [&] {
+        return client.publish(pelm::ProverOutputRequest{4, 2, "{}", "00"});
+    });
+    ASSERT_TRUE(node.wait_for("/publish", 1, kMustHappen));
+    {
+        pelm::client::Heartbeat heartbeat(client, 5);
+        EXPECT_TRUE(node.wait_for("/working_on", 10, kMustHappen));
+        auto poll = std::async(std::launch::async, [&] {
+            return client.get_jobs(pelm::ProverInputRequest{"proverT", 2, 1});
+        });
+        EXPECT_EQ(poll.wait_for(kMustHappen), std::future_status::ready);
+    }
+    client.stop();
+    EXPECT_EQ(publication.get(), -1);
+    std::lock_guard<std::mutex> lock(mutex);
+    // Each heartbeat leaves one interval after the answer to the one before: a gap far beyond that would
+    // be a heartbeat waiting for the publication.
+    for (size_t i = 1; i < beats.size(); ++i) {
+        EXPECT_LT(beats[i] - beats[i - 1], std::chrono::seconds(1)) << i;
+    }
+}
+
 TEST_F(RunProverJob, APoolThatCannotBeBuiltFailsTheJob) {
     const bool saved = pelm::generate_key_if_not_exist;
     pelm::generate_key_if_not_exist = false;
@@ -446,8 +492,9 @@ TEST_F(RunProverJob, BlockSizeMustBeSet) {
     pelm::client::block_size = 0;
     FakeNode node;
     ApiClient client(node.url());
+    ProofPublisher publisher(client);
     ProverJob job = job_of(1, tagged_witness(1, {1, 2}));
-    EXPECT_THROW(pelm::client::run_prover_job(job, &client, 0), std::logic_error);
+    EXPECT_THROW(pelm::client::run_prover_job(job, publisher, 0), std::logic_error);
     EXPECT_THAT(log_.text(),
                 HasSubstr("FATAL Check Failed: [0 < block_size]\n\t0 vs. 0, block size should be set "
                           "manually for client mode"));
@@ -458,12 +505,19 @@ class PublishProof : public NodeClientTest {
   protected:
     PublishProof() : dir_(pelm_test::make_temporary_directory("pelm_proofs_")) {
         pelm::client::save_dir = dir_;
+        // Heartbeats wait for their end without sending anything, unless a test asks for them.
+        pelm::client::heartbeat_interval = 0;
     }
     ~PublishProof() override { fs::remove_all(dir_); }
 
     static pelm::client::PublishPolicy policy(int first_ms, int longest_ms, int give_up_ms) {
         return {std::chrono::milliseconds(first_ms), std::chrono::milliseconds(longest_ms),
                 std::chrono::milliseconds(give_up_ms)};
+    }
+
+    std::size_t files() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
 
     const std::string dir_;
@@ -486,14 +540,18 @@ TEST_F(PublishProof, AnOutageIsRiddenOutAndTheProofTakenOnce) {
         }
     });
     ApiClient client(node.url());
-    EXPECT_TRUE(pelm::client::publish_proof(client, proof_, policy(1, 4, 600000)));
+    {
+        ProofPublisher publisher(client, policy(1, 4, 600000));
+        publish(publisher, proof_);
+        ASSERT_TRUE(node.wait_for("/publish", 4, kMustHappen));
+        // The offer in flight ends before the publisher does.
+    }
     EXPECT_EQ(node.count("/publish"), 4u);
     for (const NodeRequest& request : node.requests()) {
         EXPECT_EQ(request.body, json(proof_).dump());
     }
-    EXPECT_FALSE(node.wait_for("/publish", 5, kMustNotHappen));
     EXPECT_EQ(log_.text(), "");
-    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_EQ(files(), 0u);
 }
 
 TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
@@ -510,12 +568,16 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
         {"down for longer than the client waits", down_client, "status 503"},
         {"unreachable", unreachable, "no connection (refused or unreachable)"},
     };
-    const std::string path = dir_ + "/proof_4.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
-        fs::remove(path);
-        EXPECT_FALSE(pelm::client::publish_proof(c.client, proof_, policy(1, 64, 50)));
+        const std::string path = dir_ + "/" + pelm::client::kept_proof_name(c.client.server_url(), 4, 0);
+        {
+            ProofPublisher publisher(c.client, policy(1, 64, 50));
+            publish(publisher, proof_);
+            EXPECT_TRUE(client_test::wait_for_file(path, kMustHappen));
+            // The line follows the file: the publisher's end waits for it.
+        }
         EXPECT_EQ(log_.text(), "ERROR Fail to publish the proof of block: 4 to " + c.client.server_url() +
                                    ": " + c.reason + "; the proof is kept in " + path + "\n");
         EXPECT_EQ(read_file(path), json(proof_).dump());
@@ -525,22 +587,99 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
     EXPECT_EQ(refuses.count("/publish"), 1u);
     EXPECT_GE(down.count("/publish"), 2u);
     EXPECT_LE(down.count("/publish"), 6u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-
-    log_.clear();
-    pelm::client::save_dir = dir_ + "/missing";
-    EXPECT_FALSE(pelm::client::publish_proof(refusing_client, proof_, policy(1, 4, 50)));
-    EXPECT_THAT(log_.text(), AllOf(HasSubstr(": status 404; the proof could not be kept: cannot create " +
-                                             dir_ + "/missing/proof_4.json.tmp."),
-                                   HasSubstr(": No such file or directory\n")));
+    EXPECT_EQ(files(), 3u);
 }
 
-TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectory) {
-    EXPECT_EQ(pelm::client::kept_proof_dir(), dir_);
-    pelm::client::save_dir.clear();
+TEST_F(PublishProof, AtMostSoManyProofsOfANodeWaitWithTheirHeartbeatsAndTheRestAreKeptAtOnce) {
+    pelm::client::heartbeat_interval = 10;
+    FakeNode node([](const NodeRequest& request) {
+        return NodeReply{request.path == "/publish" ? 500 : 200, ""};
+    });
+    ApiClient client(node.url());
+    pelm::client::PublishPolicy waits = policy(600000, 600000, 3600000);
+    waits.most_waiting = 2;
+    const auto heartbeats_of = [](const std::vector<NodeRequest>& requests, int id) {
+        const std::string body = R"({"job_id":)" + std::to_string(id) + R"(,"prover_name":"proverT"})";
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const NodeRequest& r) { return r.path == "/working_on" && r.body == body; });
+    };
+    const pelm::ProverOutputRequest proofs[] = {
+        {1, 2, "{\"A\": 1}", "01"}, {2, 2, "{\"A\": 2}", "02"}, {3, 2, "{\"A\": 3}", "03"}};
+    std::vector<std::string> paths;
+    for (const auto& proof : proofs) {
+        paths.push_back(dir_ + "/" + pelm::client::kept_proof_name(node.url(), proof.job_id, 0));
+    }
+    {
+        ProofPublisher publisher(client, waits);
+        for (const auto& proof : proofs) {
+            publish(publisher, proof);
+        }
+        EXPECT_EQ(log_.text(), "WARNING Too many proofs wait for " + node.url() +
+                                   "; the proof of block: 3 is kept in " + paths[2] + "\n");
+        EXPECT_EQ(read_file(paths[2]), json(proofs[2]).dump());
+        EXPECT_EQ(files(), 1u);
+        // The waiting proofs' jobs are still worked on for the node; the kept one's is not.
+        const std::vector<NodeRequest> before = node.requests();
+        EXPECT_TRUE(node.wait_until(
+            [&](const std::vector<NodeRequest>& now) {
+                return heartbeats_of(now, 1) >= heartbeats_of(before, 1) + 3 &&
+                       heartbeats_of(now, 2) >= heartbeats_of(before, 2) + 3;
+            },
+            kMustHappen));
+        EXPECT_EQ(heartbeats_of(node.requests(), 3), heartbeats_of(before, 3));
+        log_.clear();
+    }
+    // Its end keeps the proofs that still wait.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(read_file(paths[i]), json(proofs[i]).dump());
+        EXPECT_THAT(log_.text(), HasSubstr(stopped_line(i + 1, node.url(), paths[i])));
+    }
+    EXPECT_EQ(node.count("/publish"), 3u);
+    EXPECT_EQ(files(), 3u);
+}
+
+TEST_F(PublishProof, ProofsOfOneJobIdAreKeptApartAndNoKeptProofIsReplaced) {
+    FakeNode first_node([](const NodeRequest&) { return NodeReply{404, ""}; });
+    FakeNode second_node([](const NodeRequest&) { return NodeReply{404, ""}; });
+    ApiClient first_client(first_node.url()), second_client(second_node.url());
+    ProofPublisher first(first_client), second(second_client);
+    const pelm::ProverOutputRequest proofs[] = {
+        {7, 2, "{\"A\": 1}", "01"}, {7, 2, "{\"A\": 2}", "02"}, {7, 2, "{\"A\": 3}", "03"}};
+    publish(first, proofs[0]);
+    publish(second, proofs[1]);
+    publish(first, proofs[2]);
+    const auto name = [](const FakeNode& node, const std::string& rest) {
+        return "proof_127.0.0.1_" + std::to_string(node.port()) + "_7" + rest;
+    };
+    EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".json")), json(proofs[0]).dump());
+    EXPECT_EQ(read_file(dir_ + "/" + name(second_node, ".json")), json(proofs[1]).dump());
+    EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".1.json")), json(proofs[2]).dump());
+    EXPECT_EQ(files(), 3u);
+}
+
+TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectoryUnderTheNodesName) {
     // This program writes its log to no file.
-    EXPECT_EQ(pelm::client::kept_proof_dir(), ".");
-    EXPECT_EQ(pelm::client::kept_proof_path("/d", -4), "/d/proof_-4.json");
+    EXPECT_THAT(pelm::client::kept_proof_dirs(), ElementsAre(dir_, "."));
+    pelm::client::save_dir = ".";
+    EXPECT_THAT(pelm::client::kept_proof_dirs(), ElementsAre("."));
+    pelm::client::save_dir.clear();
+    EXPECT_THAT(pelm::client::kept_proof_dirs(), ElementsAre("."));
+
+    const struct {
+        std::string url;
+        int job_id;
+        unsigned copy;
+        std::string name;
+    } cases[] = {
+        {"http://127.0.0.1:8080", 7, 0, "proof_127.0.0.1_8080_7.json"},
+        {"127.0.0.1:8080", -7, 2, "proof_127.0.0.1_8080_-7.2.json"},
+        {"http://node-a.example", 0, 0, "proof_node-a.example_80_0.json"},
+        {"http://[::1]:9000", 1, 0, "proof____1__9000_1.json"},
+        {"http://host:1/../../etc/x", 3, 0, "proof_host_1_.._.._etc_x_3.json"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pelm::client::kept_proof_name(c.url, c.job_id, c.copy), c.name) << c.url;
+    }
 }
 
 class WitnessCopies : public NodeClientTest {
@@ -562,15 +701,14 @@ TEST_F(WitnessCopies, AllCopiesOfAListExistBeforeItsFirstJobStarts) {
         }
         return NodeReply{200, "[]"};
     });
-    ApiClient client(node.url());
-    std::vector<ApiClient*> clients{&client};
+    pelm::client::NodeList nodes({node.url()});
     pelm::client::save_dir = dir_;
     pelm::client::heartbeat_interval = 600000;
     pelm::client::job_number = 2;
     pelm::client::make_save_dir(dir_);
 
     GateScope gates;
-    auto cycle = std::async(std::launch::async, [&] { return pelm::client::run_poll_cycle(clients); });
+    auto cycle = std::async(std::launch::async, [&] { return pelm::client::run_poll_cycle(nodes); });
     ASSERT_TRUE(gates.gate().wait_entered(1, kEngineMayTake));
     EXPECT_EQ(read_file(dir_ + "/block_3.json"), first.dump(2, ' ', false));
     EXPECT_EQ(read_file(dir_ + "/block_-4.json"), second.dump(2, ' ', false));
@@ -588,7 +726,7 @@ TEST_F(WitnessCopies, AllCopiesOfAListExistBeforeItsFirstJobStarts) {
     EXPECT_THAT(log_.text(), HasSubstr("INFO Proof generate for block: -4\n"));
     EXPECT_THAT(log_.text(), HasSubstr(failed + "INFO Proof generate for block: -4\n"));
 
-    EXPECT_FALSE(pelm::client::run_poll_cycle(clients));
+    EXPECT_FALSE(pelm::client::run_poll_cycle(nodes));
     EXPECT_EQ(node.count("/get_jobs"), 2u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }

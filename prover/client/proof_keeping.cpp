@@ -1,13 +1,7 @@
 #include "prover/client/proof_keeping.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
@@ -36,35 +30,14 @@ std::string host_and_port(const std::string& url) {
     return node;
 }
 
-// Creates an empty file at `path` unless a file of that name exists, so that two writers never take one
-// name. Returns false when one exists; throws std::runtime_error when it cannot be created otherwise.
-bool claim(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) {
-            return false;
-        }
-        throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
-    }
-    ::close(fd);
-    return true;
-}
-
 // Writes `body` into `dir` under the first free name of the proof; returns the path. Throws
 // std::runtime_error saying why, when the directory cannot take it.
 std::string keep_in(const std::string& dir, const std::string& url, int job_id, const std::string& body) {
     for (unsigned copy = 0;; ++copy) {
         const std::string path = dir + "/" + kept_proof_name(url, job_id, copy);
-        if (!claim(path)) {
-            continue;
+        if (ethsnarks::write_new_file_atomically(path, [&body](std::ostream& out) { out << body; })) {
+            return path;
         }
-        try {
-            ethsnarks::write_file_atomically(path, [&body](std::ostream& out) { out << body; });
-        } catch (...) {
-            std::remove(path.c_str());
-            throw;
-        }
-        return path;
     }
 }
 

@@ -23,9 +23,8 @@ std::string kept_proof_name(const std::string& url, int job_id, unsigned copy);
 /// Keeps `proof`, which the node at `url` did not take, so that it is never lost: as the JSON body
 /// "/publish" would have carried (so that it can be sent as it is), in the first of kept_proof_dirs()
 /// where it can be written, under kept_proof_name with the first copy number whose file does not exist,
-/// so that no file is ever replaced. The name is claimed by creating the file exclusively and the body
-/// then written through ethsnarks::write_file_atomically, so a file holds the whole body, or nothing when
-/// the process died in between. A directory where the file cannot be created or written is passed over.
+/// so that no file is ever replaced (ethsnarks::write_new_file_atomically: a file appears only with the
+/// whole body). A directory where the file cannot be written is passed over.
 /// When no directory can take the proof, the ERROR line "No directory could keep the proof of block: " +
 /// job id + " for " + url + " (" + why, for each directory + "); its /publish body: " + the body is written
 /// instead.

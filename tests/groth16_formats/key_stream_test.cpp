@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -202,6 +203,19 @@ TEST(KeyFile, ACleanerLeavesTheTemporaryOfAWriteInProgress) {
     std::ofstream(dir.file(during[0])) << "part of a key";
     EXPECT_EQ(ethsnarks::remove_abandoned_temporaries(path), std::vector<std::string>{dir.file(during[0])});
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"block_key_8_mcl_bn128.pk.raw"});
+}
+
+TEST(KeyFile, ANewFileNeverReplacesAnother) {
+    const TempDir dir;
+    const std::string path = dir.file("proof_7.json");
+    const auto write = [](const std::string& text) { return [text](std::ostream& out) { out << text; }; };
+    EXPECT_TRUE(ethsnarks::write_new_file_atomically(path, write("first")));
+    EXPECT_FALSE(ethsnarks::write_new_file_atomically(path, write("second")));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"proof_7.json"});
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first");
+    EXPECT_THROW(ethsnarks::write_new_file_atomically(dir.file("missing/proof_7.json"), write("x")),
+                 std::runtime_error);
 }
 
 TEST(KeyFile, FailuresAreReportedAndLeaveNoFile) {

@@ -94,7 +94,6 @@ class LockedTemporary {
 
     const std::string& name() const { return name_; }
 
-    // The rename only replaces the target atomically if the new content has reached the disk first.
     void sync() const {
         if (::fsync(fd_) != 0) {
             fail_system("cannot sync", name_);
@@ -106,6 +105,18 @@ class LockedTemporary {
             fail_system("cannot rename " + name_ + " to", target);
         }
         renamed_ = true;
+    }
+
+    // Gives the file the name `target` beside its own unless a file of that name exists; whether it did.
+    // Its own name goes with the object.
+    bool link_to(const std::string& target) const {
+        if (::link(name_.c_str(), target.c_str()) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            fail_system("cannot link " + name_ + " to", target);
+        }
+        return false;
     }
 
   private:
@@ -134,6 +145,38 @@ bool remove_if_abandoned(const std::string& path) {
     return removed;
 }
 
+// Writes the content into `temporary` and makes it durable: the file that takes its place only shows the
+// content whole if the content has reached the disk first.
+void fill(const LockedTemporary& temporary, const std::function<void(std::ostream&)>& write) {
+    {
+        std::ofstream out(temporary.name(), std::ios::binary | std::ios::trunc);
+        if (!out) {
+            fail_system("cannot open", temporary.name());
+        }
+        write(out);
+        out.flush();
+        out.close();
+        if (out.fail()) {
+            throw std::runtime_error("cannot write " + temporary.name());
+        }
+    }
+    temporary.sync();
+}
+
+// The new name is made durable by syncing the directory; the file is already complete in place, so a
+// failure here cannot leave a damaged file and is not reported.
+void sync_directory_of(const std::string& path) {
+    std::string directory = std::filesystem::path(path).parent_path().string();
+    if (directory.empty()) {
+        directory = ".";
+    }
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> remove_abandoned_temporaries(const std::string& path) {
@@ -157,31 +200,19 @@ std::vector<std::string> remove_abandoned_temporaries(const std::string& path) {
 
 void write_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
     LockedTemporary temporary(path);
-    {
-        std::ofstream out(temporary.name(), std::ios::binary | std::ios::trunc);
-        if (!out) {
-            fail_system("cannot open", temporary.name());
-        }
-        write(out);
-        out.flush();
-        out.close();
-        if (out.fail()) {
-            throw std::runtime_error("cannot write " + temporary.name());
-        }
-    }
-    temporary.sync();
+    fill(temporary, write);
     temporary.rename_to(path);
-    // The rename itself is made durable by syncing the directory; the key is already complete in place,
-    // so a failure here cannot leave a damaged key and is not reported.
-    std::string directory = std::filesystem::path(path).parent_path().string();
-    if (directory.empty()) {
-        directory = ".";
+    sync_directory_of(path);
+}
+
+bool write_new_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
+    LockedTemporary temporary(path);
+    fill(temporary, write);
+    if (!temporary.link_to(path)) {
+        return false;
     }
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    sync_directory_of(path);
+    return true;
 }
 
 void write_file_interruptibly(const std::string& path, const std::function<void(std::ostream&)>& write) {

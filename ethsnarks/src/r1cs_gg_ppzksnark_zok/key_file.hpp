@@ -30,6 +30,13 @@ namespace ethsnarks {
 /// concurrent calls for one path wins.
 void write_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write);
 
+/// write_file_atomically for a file that must never replace another: the complete file is given the name
+/// `path` only when no file of that name exists (a hard link, then the temporary is removed), so `path`
+/// holds either nothing or the whole content. Returns false, with nothing written at `path`, when a file
+/// of that name exists; throws as write_file_atomically does otherwise (also where the file system has
+/// no hard links).
+bool write_new_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+
 /// The most bytes write_file_interruptibly writes between two checks for the stop.
 constexpr size_t kStopCheckBytes = size_t{4} << 20;
 

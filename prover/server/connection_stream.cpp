@@ -103,8 +103,7 @@ bool ConnectionStream::open_request(uint64_t max_body) {
             return true;
         }
         searched = end_;
-        if (Clock::now() >= deadline_ || !receive()) {
-            broken_ = true;
+        if (!receive()) {
             return false;
         }
     }
@@ -137,15 +136,7 @@ void ConnectionStream::send_refusal() {
 void ConnectionStream::drain(Clock::duration linger) {
     ::shutdown(socket_, SHUT_WR);
     const Clock::time_point until = Clock::now() + linger;
-    pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    while (poll_until(fds, 2, until) > 0 && fds[1].revents == 0) {
-        ssize_t received = 0;
-        do {
-            received = recv(socket_, buffer_.data(), buffer_.size(), 0);
-        } while (received < 0 && errno == EINTR);
-        if (received <= 0) {
-            return;
-        }
+    while (receive_until(until, buffer_.data(), buffer_.size()) > 0) {
     }
 }
 
@@ -165,17 +156,25 @@ Clock::time_point ConnectionStream::read_limit() const {
     return deadline_ - now < read_timeout_ ? deadline_ : now + read_timeout_;
 }
 
+ssize_t ConnectionStream::receive_until(Clock::time_point until, char* into, size_t size) const {
+    pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+    if (poll_until(fds, 2, until) <= 0 || fds[1].revents != 0) {
+        return -1;
+    }
+    ssize_t received = 0;
+    do {
+        received = recv(socket_, into, size, 0);
+    } while (received < 0 && errno == EINTR);
+    return received;
+}
+
 bool ConnectionStream::receive() {
     if (begin_ == end_) {
         begin_ = end_ = 0;
     }
-    pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-    ssize_t received = -1;
-    if (end_ < buffer_.size() && poll_until(fds, 2, read_limit()) > 0 && fds[1].revents == 0) {
-        do {
-            received = recv(socket_, buffer_.data() + end_, buffer_.size() - end_, 0);
-        } while (received < 0 && errno == EINTR);
-    }
+    const ssize_t received = Clock::now() < deadline_ && end_ < buffer_.size()
+                                 ? receive_until(read_limit(), buffer_.data() + end_, buffer_.size() - end_)
+                                 : -1;
     if (received <= 0) {
         broken_ = true;
         return false;

@@ -88,7 +88,11 @@ class ConnectionStream final : public httplib::Stream {
     bool wait_readable(Clock::time_point until) const;
     // The end of the wait of one read: the read timeout from now, but not past the request's deadline.
     Clock::time_point read_limit() const;
-    // Receives more bytes after those read ahead; false (and broken) when none came.
+    // Receives at most `size` bytes into `into` once the socket has data before `until` and the stop has not
+    // come: their count, 0 at the end of the connection, -1 otherwise.
+    ssize_t receive_until(Clock::time_point until, char* into, size_t size) const;
+    // Receives more bytes after those read ahead, within the request's deadline; false (and broken) when
+    // none came.
     bool receive();
     // How many of the bytes read ahead, at most `size`, the library may read now.
     size_t readable_part(size_t size);

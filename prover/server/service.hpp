@@ -6,7 +6,6 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-
 /// The HTTP proof service: GET/POST "/" answers with the engine's status text, GET/POST "/prove" proves
 /// the block witness of the request parameter "block_json_str" (URL query or form-urlencoded POST body).
 /// A request line (and so a witness in the query) is bound by the library's built-in limit of 8 KiB;

@@ -12,7 +12,8 @@
 namespace pelm {
 
 /// Refuses parsed values that the parser's types let through but the service cannot run with: a
-/// `server-port` outside 0..65535 and a `cycle-wait` of 0 (which would stop polling for good after the
+/// `server-port` outside 0..65535, a `server-memory` below what one request of the largest body needs,
+/// and a `cycle-wait` of 0 (which would stop polling for good after the
 /// first empty answer). Called by main right after the command line is parsed; a refused value is one
 /// FATAL log line and the end of the process with status 1, as a parse error is. Returns when all hold.
 void validate_service_options();

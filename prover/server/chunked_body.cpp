@@ -4,32 +4,39 @@
 #include <cctype>
 
 #include "ethsnarks/src/utils.hpp"
+#include "prover/server/http_syntax.hpp"
 
 namespace pelm::server {
 
 namespace {
-
-// Longest size line taken, extensions included: no real client sends more than a few bytes.
-constexpr size_t kMaxSizeLine = 4096;
 
 // The value of a hexadecimal digit, or -1 for any other character.
 int hex_value(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) ? ethsnarks::char2int(c) : -1;
 }
 
-bool is_control(char c) {
-    return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f;
+// Bytes of a quoted string besides the quote and the backslash: HTAB, SP, visible ASCII and bytes above it.
+bool is_quoted_text(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '\t' || (byte >= 0x20 && byte != 0x7f && c != '"' && c != '\\');
+}
+
+// Bytes that may follow a backslash in a quoted string.
+bool is_quotable(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c == '\t' || (byte >= 0x20 && byte != 0x7f);
 }
 
 }  // namespace
 
-size_t ChunkedBody::take(const char* data, size_t size) {
+size_t ChunkedBody::take(const char* data, size_t size, std::string& out) {
     size_t taken = 0;
     while (taken < size && state_ != State::done && refusal_ == 0) {
         if (state_ == State::data) {
-            const uint64_t count = std::min<uint64_t>(chunk_left_, size - taken);
+            const auto count = static_cast<size_t>(std::min<uint64_t>(chunk_left_, size - taken));
+            out.append(data + taken, count);
             chunk_left_ -= count;
-            taken += static_cast<size_t>(count);
+            taken += count;
             if (chunk_left_ == 0) {
                 state_ = State::data_cr;
             }
@@ -40,74 +47,140 @@ size_t ChunkedBody::take(const char* data, size_t size) {
     return taken;
 }
 
+bool ChunkedBody::take_size_digit(int digit) {
+    // Refused before it can overflow: a size this long is past any limit.
+    if (chunk_left_ > (max_body_ - received_) / 16) {
+        return false;
+    }
+    chunk_left_ = chunk_left_ * 16 + static_cast<uint64_t>(digit);
+    return chunk_left_ <= max_body_ - received_;
+}
+
 bool ChunkedBody::take_framing_byte(char c) {
     const auto refuse = [this](int status) {
         refusal_ = status;
         return false;
     };
-    const auto expect = [&](char wanted, State next) {
-        if (c != wanted) {
-            return refuse(400);
-        }
+    const auto go = [this](State next) {
         state_ = next;
         return true;
     };
-    if (state_ == State::size_first || state_ == State::size || state_ == State::extension) {
-        if (++line_length_ > kMaxSizeLine) {
-            return refuse(400);
-        }
+    if (++framing_ > max_framing_) {
+        return refuse(400);
     }
+    const bool space = is_space_or_tab(c);
     switch (state_) {
         case State::size_first:
         case State::size: {
             const int digit = hex_value(c);
             if (digit >= 0) {
-                // Refused before it can overflow: a size this long is past any limit.
-                if (chunk_left_ > (max_body_ - received_) / 16) {
-                    return refuse(413);
-                }
-                chunk_left_ = chunk_left_ * 16 + static_cast<uint64_t>(digit);
-                if (chunk_left_ > max_body_ - received_) {
-                    return refuse(413);
-                }
-                state_ = State::size;
-                return true;
+                return take_size_digit(digit) ? go(State::size) : refuse(413);
             }
             if (state_ == State::size_first) {
-                return refuse(400);
+                break;
+            }
+            if (c == ';') {
+                return go(State::name_start);
+            }
+            if (space) {
+                return go(State::space_before_extension);
             }
             if (c == '\r') {
-                state_ = State::size_lf;
-                return true;
+                return go(State::size_lf);
             }
-            if (c == ';' || c == ' ' || c == '\t') {
-                state_ = State::extension;
-                return true;
-            }
-            return refuse(400);
+            break;
         }
-        case State::extension:
-            if (c == '\r') {
-                state_ = State::size_lf;
+        case State::space_before_extension:
+        case State::space_after_value:
+            if (space) {
                 return true;
             }
-            return is_control(c) ? refuse(400) : true;
+            if (c == ';') {
+                return go(State::name_start);
+            }
+            break;
+        case State::name_start:
+            if (space) {
+                return true;
+            }
+            if (is_token_char(c)) {
+                return go(State::name);
+            }
+            break;
+        case State::name:
+        case State::space_after_name:
+            if (is_token_char(c) && state_ == State::name) {
+                return true;
+            }
+            if (space) {
+                return go(State::space_after_name);
+            }
+            if (c == '=') {
+                return go(State::value_start);
+            }
+            if (c == ';') {
+                return go(State::name_start);
+            }
+            if (c == '\r' && state_ == State::name) {
+                return go(State::size_lf);
+            }
+            break;
+        case State::value_start:
+            if (space) {
+                return true;
+            }
+            if (c == '"') {
+                return go(State::quoted_value);
+            }
+            if (is_token_char(c)) {
+                return go(State::token_value);
+            }
+            break;
+        case State::quoted_value:
+            if (c == '"') {
+                return go(State::value_end);
+            }
+            if (c == '\\') {
+                return go(State::quoted_pair);
+            }
+            if (is_quoted_text(c)) {
+                return true;
+            }
+            break;
+        case State::quoted_pair:
+            if (is_quotable(c)) {
+                return go(State::quoted_value);
+            }
+            break;
+        case State::token_value:
+        case State::value_end:
+            if (is_token_char(c) && state_ == State::token_value) {
+                return true;
+            }
+            if (space) {
+                return go(State::space_after_value);
+            }
+            if (c == ';') {
+                return go(State::name_start);
+            }
+            if (c == '\r') {
+                return go(State::size_lf);
+            }
+            break;
         case State::size_lf:
             if (c != '\n') {
-                return refuse(400);
+                break;
             }
-            line_length_ = 0;
             received_ += chunk_left_;
-            state_ = chunk_left_ == 0 ? State::last_cr : State::data;
-            return true;
+            return go(chunk_left_ == 0 ? State::last_cr : State::data);
         case State::data_cr:
-            return expect('\r', State::data_lf);
+            return c == '\r' ? go(State::data_lf) : refuse(400);
         case State::data_lf:
-            return expect('\n', State::size_first);
+            return c == '\n' ? go(State::size_first) : refuse(400);
         case State::last_cr:
-            return expect('\r', State::last_lf);
+            return c == '\r' ? go(State::last_lf) : refuse(400);
         case State::last_lf:
-            return expect('\n', State::done);
+            return c == '\n' ? go(State::done) : refuse(400);
         case State::data:
         case State::done:
             break;

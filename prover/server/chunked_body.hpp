@@ -3,26 +3,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace pelm::server {
 
-/// Follows a chunked request body byte by byte as it is read, to tell where it ends and whether it is
-/// well formed and short enough, without keeping any of it: chunks of a hexadecimal size line (with
-/// optional extensions after ";", a space or a tab), CRLF, the data and CRLF, up to the last chunk of size
-/// 0, which is followed by CRLF alone (no trailer fields).
+/// Decodes a chunked request body as it arrives, to tell where it ends, whether it is well formed and
+/// short enough, and what data it carries: chunks of a hexadecimal size, optional extensions
+/// (BWS ";" BWS name [BWS "=" BWS value], the value a token or a quoted string), CRLF, the data and CRLF,
+/// up to the last chunk of size 0, which is followed by CRLF alone (no trailer fields).
 ///
-/// Refuses with 400 the first byte that breaks this form (a size line that starts with anything but a hex
-/// digit, holds a control character or runs past 4 KiB, a chunk whose data is not followed by CRLF, a
-/// trailer field), and with 413 the size line of a chunk that would take the body's data past `max_body`
-/// bytes. Not thread-safe.
+/// Refuses with 400 the first byte that breaks this form, or that takes the body's framing bytes (size
+/// lines, extensions and the line ends around the data) past `max_framing` bytes, so that a caller cannot
+/// send unbounded framing for little data; refuses with 413 the size line of a chunk that would take the
+/// body's data past `max_body` bytes. Keeps nothing of the body but the data handed out. Not thread-safe.
 class ChunkedBody {
   public:
-    explicit ChunkedBody(uint64_t max_body) : max_body_(max_body) {}
+    /// Framing bytes a body may hold: room for thousands of chunks with short extensions, where a real
+    /// client sends a few bytes per chunk of kilobytes.
+    static constexpr size_t kMaxFraming = 64 * 1024;
 
-    /// Takes the next bytes of the body from `data`, at most `size`, and returns how many belong to it: all
-    /// of them, fewer when the body ends (done) or a byte is refused (refusal), or 0 when it has already
-    /// ended or been refused.
-    size_t take(const char* data, size_t size);
+    explicit ChunkedBody(uint64_t max_body, size_t max_framing = kMaxFraming)
+        : max_body_(max_body), max_framing_(max_framing) {}
+
+    /// Takes the next bytes of the body from `data`, at most `size`, appends the chunk data among them to
+    /// `out`, and returns how many bytes belong to the body: all of them, fewer when the body ends (done)
+    /// or a byte is refused (refusal), 0 when it has already ended or been refused.
+    size_t take(const char* data, size_t size, std::string& out);
 
     /// Whether the body has been read to its end.
     bool done() const { return state_ == State::done; }
@@ -30,15 +36,38 @@ class ChunkedBody {
     int refusal() const { return refusal_; }
 
   private:
-    enum class State { size_first, size, extension, size_lf, data, data_cr, data_lf, last_cr, last_lf, done };
+    enum class State {
+        size_first,
+        size,
+        space_before_extension,
+        name_start,
+        name,
+        space_after_name,
+        value_start,
+        token_value,
+        quoted_value,
+        quoted_pair,
+        value_end,
+        space_after_value,
+        size_lf,
+        data,
+        data_cr,
+        data_lf,
+        last_cr,
+        last_lf,
+        done
+    };
 
-    // Takes one byte of a line state; false when it is refused.
+    // Takes one framing byte; false when it is refused.
     bool take_framing_byte(char c);
+    // Takes the hex digit `digit` of a chunk size; false when the size passes the limit.
+    bool take_size_digit(int digit);
 
     uint64_t max_body_;
+    size_t max_framing_;
     uint64_t received_ = 0;
     uint64_t chunk_left_ = 0;
-    size_t line_length_ = 0;
+    size_t framing_ = 0;
     State state_ = State::size_first;
     int refusal_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace pelm::server {
 
@@ -11,6 +12,14 @@ namespace pelm::server {
 /// closed: an announced length before any of the body is read, a chunked body as soon as a chunk would
 /// take it past the limit.
 constexpr size_t kMaxRequestBody = size_t{16} << 20;
+
+/// Memory that one byte of a request body may cost while its request is in flight: at most the body and
+/// the form field decoded from it, then that field and the witness parsed from it (at most
+/// kWitnessMemoryPerByte per byte of its text) with the parser's copy of its longest token.
+constexpr uint64_t kBodyMemoryFactor = 6;
+
+/// The smallest memory budget of the service: room for one request with a body of the largest size.
+constexpr uint64_t kMinMemoryBudget = kMaxRequestBody * kBodyMemoryFactor;
 
 /// How long a connection of the HTTP proof service may hold one of its workers, and how many workers
 /// there are. Besides these, each read of a request waits at most the library's read timeout (5 s) for

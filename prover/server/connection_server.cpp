@@ -25,22 +25,57 @@ Clock::duration duration_of(time_t seconds, time_t microseconds) {
 // then end at once, instead of holding the end of the listen until their callers give up.
 class ConnectionPool final : public httplib::ThreadPool {
   public:
-    ConnectionPool(size_t workers, int stop_fd) : httplib::ThreadPool(workers), stop_fd_(stop_fd) {}
+    ConnectionPool(size_t workers, int stop_fd, MemoryBudget& budget)
+        : httplib::ThreadPool(workers), stop_fd_(stop_fd), budget_(budget) {}
 
     void shutdown() override {
         const uint64_t one = 1;
         // Cannot fail: the counter is far from its limit.
         [[maybe_unused]] const ssize_t written = ::write(stop_fd_, &one, sizeof one);
+        budget_.close();
         httplib::ThreadPool::shutdown();
     }
 
   private:
     int stop_fd_;
+    MemoryBudget& budget_;
 };
+
+// The share of the memory budget that the request whose body the library reads as `body` needs.
+uint64_t memory_for(const BodyFraming& body, uint64_t max_body) {
+    switch (body.kind) {
+        case BodyFraming::Kind::none:
+            return 0;
+        case BodyFraming::Kind::length:
+            return body.length * kBodyMemoryFactor;
+        case BodyFraming::Kind::chunked:
+            break;
+    }
+    return max_body * kBodyMemoryFactor;
+}
+
+// The share of the memory budget for the request `stream` has opened, waiting for it within the request's
+// deadline; refuses the request with 503 when it does not come. An empty lease for a request that needs
+// none.
+MemoryBudget::Lease admit(ConnectionStream& stream, MemoryBudget& budget, uint64_t max_body) {
+    const uint64_t bytes = memory_for(stream.body_to_read(), max_body);
+    if (bytes == 0) {
+        return MemoryBudget::Lease();
+    }
+    const Clock::time_point asked = Clock::now();
+    MemoryBudget::Lease lease = budget.acquire(bytes, stream.deadline());
+    if (!lease) {
+        stream.refuse(503);
+    }
+    stream.extend_deadline(Clock::now() - asked);
+    return lease;
+}
 
 }  // namespace
 
-ConnectionServer::ConnectionServer() : stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+ConnectionServer::ConnectionServer()
+    : budget_(std::make_unique<MemoryBudget>(kMinMemoryBudget)),
+      stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (stop_fd_ < 0) {
         throw std::system_error(errno, std::generic_category(), "cannot make the HTTP server's stop signal");
     }
@@ -50,7 +85,8 @@ ConnectionServer::ConnectionServer() : stop_fd_(eventfd(0, EFD_CLOEXEC | EFD_NON
         uint64_t raised = 0;
         // Lowers the signal of an earlier stop; nothing to read when there was none.
         [[maybe_unused]] const ssize_t lowered = ::read(stop_fd_, &raised, sizeof raised);
-        return new ConnectionPool(limits_.workers, stop_fd_);
+        budget_->open();
+        return new ConnectionPool(limits_.workers, stop_fd_, *budget_);
     };
 }
 
@@ -61,6 +97,10 @@ ConnectionServer::~ConnectionServer() {
 void ConnectionServer::set_limits(const ConnectionLimits& limits) {
     limits_ = limits;
     set_keep_alive_timeout(limits.keep_alive_timeout.count());
+}
+
+void ConnectionServer::set_memory_budget(uint64_t bytes) {
+    budget_ = std::make_unique<MemoryBudget>(bytes);
 }
 
 bool ConnectionServer::listen_on(const std::string& host, int port) {
@@ -85,10 +125,15 @@ bool ConnectionServer::process_and_close_socket(socket_t client) {
         if (!stream.open_request(limits_.max_request_body)) {
             break;
         }
+        MemoryBudget::Lease lease;
+        if (stream.refusal() == 0) {
+            lease = admit(stream, *budget_, limits_.max_request_body);
+        }
         bool connection_closed = false;
         if (stream.refusal() == 0) {
-            // The last request the connection may make is answered with "Connection: close".
-            served = process_request(stream, left == 1, connection_closed, nullptr);
+            // The last request the connection may make, and one whose body was dropped, is answered with
+            // "Connection: close".
+            served = process_request(stream, left == 1 || stream.body_dropped(), connection_closed, nullptr);
         }
         if (stream.refusal() != 0) {
             stream.send_refusal();
@@ -102,7 +147,7 @@ bool ConnectionServer::process_and_close_socket(socket_t client) {
             unread = !stream.broken();
             break;
         }
-        if (!served || connection_closed || stream.broken()) {
+        if (!served || connection_closed || stream.broken() || stream.body_dropped()) {
             break;
         }
     }

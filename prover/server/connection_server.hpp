@@ -1,11 +1,14 @@
 #ifndef PROVER_SERVER_CONNECTION_SERVER_HPP_
 #define PROVER_SERVER_CONNECTION_SERVER_HPP_
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include <httplib.h>
 
 #include "prover/server/connection_limits.hpp"
+#include "prover/server/memory_budget.hpp"
 
 namespace pelm::server {
 
@@ -23,7 +26,13 @@ namespace pelm::server {
 ///   with the refusal (400, 413, 431) and its connection closed; a connection whose request the library
 ///   answered without reading it to its end (a body it does not take) is closed after the answer. Either
 ///   way the connection is drained for a moment before it closes (refusal_linger), so that a caller still
-///   sending gets to read the answer, and no byte of that request is read as a request.
+///   sending gets to read the answer, and no byte of that request is read as a request;
+/// - a request with a body that the library reads holds a share of the memory budget from before its body
+///   is read until it is answered: kBodyMemoryFactor per byte of its announced length, or of the largest
+///   body for a chunked one. Shares go out in the order requests ask; one that does not get its share
+///   before its deadline (or the stop) is refused with 503 and "Retry-After", and its connection closed.
+///   The time it waited is not counted against its deadline. Requests without a body need no share;
+///   a GET with a body is read, dropped and answered with "Connection: close".
 /// Everything else (routes, answers, the keep-alive count, read and write timeouts) is the library's
 /// server as configured through its setters.
 class ConnectionServer final : public httplib::Server {
@@ -38,6 +47,10 @@ class ConnectionServer final : public httplib::Server {
     /// setter). Only while the server does not listen.
     void set_limits(const ConnectionLimits& limits);
 
+    /// Takes `bytes` as the memory budget of the requests in flight from the next listen on (the
+    /// constructor's is kMinMemoryBudget). Only while the server does not listen.
+    void set_memory_budget(uint64_t bytes);
+
     /// bind_to_port, then listen_after_bind, with the listening socket's backlog raised to the system's
     /// maximum (SOMAXCONN, capped by the kernel's own setting). Returns what listen_after_bind returns, or
     /// false when the address cannot be bound.
@@ -47,6 +60,7 @@ class ConnectionServer final : public httplib::Server {
     bool process_and_close_socket(socket_t client) override;
 
     ConnectionLimits limits_;
+    std::unique_ptr<MemoryBudget> budget_;
     // An eventfd that is readable from the end of the accept loop (a stop) until the next listen begins.
     int stop_fd_;
 };

@@ -5,11 +5,14 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
+
+#include "prover/server/answer_head.hpp"
 
 namespace pelm::server {
 
@@ -52,12 +55,30 @@ const char* reason_of(int status) {
     switch (status) {
         case 413:
             return "Payload Too Large";
+        case 415:
+            return "Unsupported Media Type";
         case 431:
             return "Request Header Fields Too Large";
+        case 503:
+            return "Service Unavailable";
         default:
             return "Bad Request";
     }
 }
+
+// Whether the library reads the body of a request of `method`: it answers every other method without
+// reading one, so the rest of the connection would be that body.
+bool library_reads_body(std::string_view method) {
+    for (const char* reading : {"POST", "PUT", "PATCH", "DELETE", "PRI"}) {
+        if (method == reading) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Room before the data of a chunk shown to the library for its size line: 16 hex digits and CRLF.
+constexpr size_t kSizeLineRoom = 18;
 
 }  // namespace
 
@@ -82,21 +103,57 @@ bool ConnectionStream::next_request(Clock::duration idle, Clock::duration limit)
 bool ConnectionStream::open_request(uint64_t max_body) {
     phase_ = Phase::ended;
     refusal_ = 0;
+    max_body_ = max_body;
+    body_dropped_ = false;
+    answer_head_pending_ = true;
+    framing_ = BodyFraming();
     chunked_.reset();
+    if (!read_head()) {
+        return false;
+    }
+    if (refusal_ != 0) {
+        return true;
+    }
+    const FramedHead framed = frame_request_head(head_, max_body);
+    refusal_ = framed.refusal;
+    if (refusal_ != 0) {
+        return true;
+    }
+    framing_ = framed.framing;
+    if (framing_.kind != BodyFraming::Kind::none && !library_reads_body(framed.method)) {
+        if (!drop_body()) {
+            return refusal_ != 0;
+        }
+        head_ = without_body_headers(head_);
+        framing_ = BodyFraming();
+        body_dropped_ = true;
+    }
+    phase_ = Phase::head;
+    head_read_ = 0;
+    return true;
+}
+
+bool ConnectionStream::read_head() {
     // The head is read whole into the buffer, from its start.
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
     constexpr std::string_view kHeadEnd = "\r\n\r\n";
     size_t searched = 0;
-    size_t head_length = 0;
     for (;;) {
         const std::string_view ahead(buffer_.data(), end_);
         const size_t found =
             ahead.find(kHeadEnd, searched < kHeadEnd.size() ? 0 : searched - kHeadEnd.size());
+        // What follows the head is the body's, whatever bytes it holds.
+        const size_t head_length = found == std::string_view::npos ? end_ : found + kHeadEnd.size();
+        if (has_bare_line_end(ahead.substr(0, head_length), searched)) {
+            refusal_ = 400;
+            return true;
+        }
         if (found != std::string_view::npos) {
-            head_length = found + kHeadEnd.size();
-            break;
+            head_.assign(buffer_.data(), head_length);
+            begin_ = head_length;
+            return true;
         }
         if (end_ == buffer_.size()) {
             refusal_ = 431;
@@ -107,30 +164,44 @@ bool ConnectionStream::open_request(uint64_t max_body) {
             return false;
         }
     }
-    const FramedHead framed = frame_request_head(std::string_view(buffer_.data(), head_length), max_body);
-    refusal_ = framed.refusal;
-    if (refusal_ == 0) {
-        framing_ = framed.framing;
-        phase_ = Phase::head;
-        left_ = head_length;
-        if (framing_.kind == BodyFraming::Kind::chunked) {
-            chunked_.emplace(max_body);
+}
+
+void ConnectionStream::begin_body() {
+    switch (framing_.kind) {
+        case BodyFraming::Kind::none:
+            phase_ = Phase::ended;
+            break;
+        case BodyFraming::Kind::length:
+            phase_ = Phase::length_body;
+            left_ = framing_.length;
+            break;
+        case BodyFraming::Kind::chunked:
+            phase_ = Phase::chunked_body;
+            chunked_.emplace(max_body_);
+            presented_.clear();
+            presented_read_ = 0;
+            break;
+    }
+}
+
+bool ConnectionStream::drop_body() {
+    begin_body();
+    std::array<char, 16 * 1024> dropped;
+    while (phase_ != Phase::ended) {
+        if (read(dropped.data(), dropped.size()) < 0) {
+            return false;
         }
     }
     return true;
 }
 
 void ConnectionStream::send_refusal() {
-    const std::string answer = "HTTP/1.1 " + std::to_string(refusal_) + " " + reason_of(refusal_) +
-                               "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-    size_t sent = 0;
-    while (sent < answer.size()) {
-        const ssize_t count = send_now(answer.data() + sent, answer.size() - sent);
-        if (count <= 0) {
-            return;
-        }
-        sent += static_cast<size_t>(count);
+    std::string answer = "HTTP/1.1 " + std::to_string(refusal_) + " " + reason_of(refusal_) + "\r\n";
+    if (refusal_ == 503) {
+        answer += "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n";
     }
+    answer += "Connection: close\r\nContent-Length: 0\r\n\r\n";
+    send_all(answer);
 }
 
 void ConnectionStream::drain(Clock::duration linger) {
@@ -184,8 +255,18 @@ bool ConnectionStream::receive() {
 }
 
 bool ConnectionStream::is_readable() const {
-    // At the end of the request a read gives the end of the stream at once.
-    return phase_ == Phase::ended || wait_readable(read_limit());
+    // The head and decoded chunks are at hand; at the end of the request a read gives the end of the
+    // stream at once.
+    switch (phase_) {
+        case Phase::head:
+        case Phase::ended:
+            return true;
+        case Phase::chunked_body:
+            return presented_read_ < presented_.size() || wait_readable(read_limit());
+        case Phase::length_body:
+            break;
+    }
+    return wait_readable(read_limit());
 }
 
 bool ConnectionStream::is_writable() const {
@@ -204,48 +285,72 @@ ssize_t ConnectionStream::read(char* data, size_t size) {
         broken_ = true;
         return -1;
     }
-    // A body cut short by the end of the connection is no body: the read fails rather than end.
-    if (begin_ == end_ && !receive()) {
-        return -1;
+    size_t count = 0;
+    switch (phase_) {
+        case Phase::head:
+            count = std::min(size, head_.size() - head_read_);
+            std::memcpy(data, head_.data() + head_read_, count);
+            head_read_ += count;
+            if (head_read_ == head_.size()) {
+                begin_body();
+            }
+            break;
+        case Phase::length_body:
+            // A body cut short by the end of the connection is no body: the read fails rather than end.
+            if (begin_ == end_ && !receive()) {
+                return -1;
+            }
+            count = static_cast<size_t>(std::min<uint64_t>(std::min(size, end_ - begin_), left_));
+            std::memcpy(data, buffer_.data() + begin_, count);
+            begin_ += count;
+            left_ -= count;
+            if (left_ == 0) {
+                phase_ = Phase::ended;
+            }
+            break;
+        case Phase::chunked_body:
+            if (presented_read_ == presented_.size() && !present_chunks()) {
+                return -1;
+            }
+            count = std::min(size, presented_.size() - presented_read_);
+            std::memcpy(data, presented_.data() + presented_read_, count);
+            presented_read_ += count;
+            if (presented_read_ == presented_.size() && chunked_->done()) {
+                phase_ = Phase::ended;
+            }
+            break;
+        case Phase::ended:
+            break;
     }
-    const size_t count = readable_part(size);
-    if (count == 0) {
-        refusal_ = chunked_->refusal();
-        return -1;
-    }
-    std::memcpy(data, buffer_.data() + begin_, count);
-    consume(count);
     return static_cast<ssize_t>(count);
 }
 
-size_t ConnectionStream::readable_part(size_t size) {
-    const size_t ahead = std::min(size, end_ - begin_);
-    if (phase_ == Phase::chunked_body) {
-        return chunked_->take(buffer_.data() + begin_, ahead);
-    }
-    return static_cast<size_t>(std::min<uint64_t>(ahead, left_));
-}
-
-void ConnectionStream::consume(size_t count) {
-    begin_ += count;
-    if (phase_ == Phase::chunked_body) {
-        if (chunked_->done()) {
-            phase_ = Phase::ended;
+bool ConnectionStream::present_chunks() {
+    presented_.assign(kSizeLineRoom, '\0');
+    // Framing alone decodes to nothing: receive until data comes or the body ends.
+    while (presented_.size() == kSizeLineRoom && !chunked_->done()) {
+        if (begin_ == end_ && !receive()) {
+            return false;
         }
-        return;
+        begin_ += chunked_->take(buffer_.data() + begin_, end_ - begin_, presented_);
+        if (chunked_->refusal() != 0) {
+            refusal_ = chunked_->refusal();
+            return false;
+        }
     }
-    left_ -= count;
-    if (left_ > 0) {
-        return;
+    presented_read_ = kSizeLineRoom;
+    const size_t data = presented_.size() - kSizeLineRoom;
+    if (data > 0) {
+        char line[kSizeLineRoom + 1];
+        const int length = std::snprintf(line, sizeof line, "%zx\r\n", data);
+        presented_read_ -= static_cast<size_t>(length);
+        presented_.replace(presented_read_, static_cast<size_t>(length), line, static_cast<size_t>(length));
+        presented_ += "\r\n";
     }
-    if (phase_ == Phase::length_body || framing_.kind == BodyFraming::Kind::none) {
-        phase_ = Phase::ended;
-    } else if (framing_.kind == BodyFraming::Kind::length) {
-        phase_ = Phase::length_body;
-        left_ = framing_.length;
-    } else {
-        phase_ = Phase::chunked_body;
+    if (chunked_->done()) {
+        presented_ += "0\r\n\r\n";
     }
+    return true;
 }
 
 ssize_t ConnectionStream::write(const char* data, size_t size) {
@@ -253,7 +358,34 @@ ssize_t ConnectionStream::write(const char* data, size_t size) {
     if (refusal_ != 0) {
         return static_cast<ssize_t>(size);
     }
+    const std::string_view written(data, size);
+    if (answer_head_pending_) {
+        // The library writes an answer's head in one piece; an interim answer (100 Continue) comes
+        // before the head of the real one.
+        const size_t head_end = written.find("\r\n\r\n");
+        if (head_end != std::string_view::npos && written.rfind("HTTP/1.1 1", 0) != 0) {
+            answer_head_pending_ = false;
+            if (phase_ != Phase::ended) {
+                const size_t head_length = head_end + 4;
+                std::string closing = closing_answer_head(written.substr(0, head_length));
+                closing += written.substr(head_length);
+                return send_all(closing) ? static_cast<ssize_t>(size) : -1;
+            }
+        }
+    }
     return send_now(data, size);
+}
+
+bool ConnectionStream::send_all(std::string_view data) {
+    size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t count = send_now(data.data() + sent, data.size() - sent);
+        if (count <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(count);
+    }
+    return true;
 }
 
 ssize_t ConnectionStream::send_now(const char* data, size_t size) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <httplib.h>
@@ -21,15 +22,19 @@ namespace pelm::server {
 /// connection (so bytes of a pipelined request read ahead are not lost).
 ///
 /// The stream shows the library one request at a time: open_request reads the head of the next request
-/// and frames it (frame_request_head); the library's reads then give that request's head and its body as
-/// framed, and after them the end of the stream, so no byte after the request's end can be read as part of
-/// it, and none of a request the service refuses can be read as a request of its own.
+/// and frames it (frame_request_head); the library's reads then give that request's head and its body,
+/// and after them the end of the stream, so no byte after the request's end can be read as part of it,
+/// and none of a request the service refuses can be read as a request of its own. A chunked body is
+/// decoded here (ChunkedBody) and shown to the library as one chunk per block received, so the library
+/// never parses what a caller wrote between the data, and a body costs it the same whatever its chunks.
 ///
 /// Reads wait for data at most the read timeout, never past the deadline of the request being read and
 /// never once the stop descriptor is readable (the server's stop). A read that runs into one of them
 /// fails, as does one that meets the end of the connection or a socket error, and the stream is `broken`
 /// from then on: the rest of the request is unknown. Writes are bound by the write timeout only, so an
-/// answer still goes out after the deadline or the stop (that of a proof the stop interrupted, say).
+/// answer still goes out after the deadline or the stop (that of a proof the stop interrupted, say). An
+/// answer whose head the library writes before it has read its request to the end (a request line it
+/// refuses, say) is made to say "Connection: close", since the connection then ends with it.
 ///
 /// Used by one thread at a time. Does not own the socket.
 class ConnectionStream final : public httplib::Stream {
@@ -38,6 +43,8 @@ class ConnectionStream final : public httplib::Stream {
 
     /// The longest request head (request line and headers) taken; longer ones are refused with 431.
     static constexpr size_t kMaxHead = 64 * 1024;
+    /// The pause a refusal with 503 asks the caller to wait before it tries again, in seconds.
+    static constexpr int kRetryAfterSeconds = 5;
 
     ConnectionStream(socket_t socket, int stop_fd, Clock::duration read_timeout,
                      Clock::duration write_timeout);
@@ -47,21 +54,38 @@ class ConnectionStream final : public httplib::Stream {
     bool next_request(Clock::duration idle, Clock::duration limit);
 
     /// Reads the head of the request that next_request found and frames it, with bodies of at most
-    /// `max_body` bytes (of data, for a chunked body). False when the head did not arrive whole (the
-    /// stream is broken). On true, either refusal() tells why the request is refused (its head is then
-    /// not shown to the library), or the library's reads give the request.
+    /// `max_body` bytes (of data, for a chunked body). A head with a bare line end is refused as soon as
+    /// it shows one. The body of a request whose method the library does not read bodies of (a GET with
+    /// a body, say) is read here, checked as any body and dropped, and the library shown the head without
+    /// its body headers (body_dropped). False when the head, or such a body, did not arrive whole (the
+    /// stream is broken). On true, either refusal() tells why the request is refused (its head is then not
+    /// shown to the library), or the library's reads give the request.
     bool open_request(uint64_t max_body);
 
-    /// The status refusing the current request, or 0: set by open_request (400, 413, 431), or while the
-    /// library reads a chunked body that breaks its form (400) or passes the limit (413), when the read
-    /// fails. From then on reads fail and the library's writes are dropped: the refusal, sent with
-    /// send_refusal, is the answer.
+    /// How the body that the library reads of the current request is framed (none when it reads none).
+    const BodyFraming& body_to_read() const { return framing_; }
+    /// Whether open_request dropped the body of the current request.
+    bool body_dropped() const { return body_dropped_; }
+
+    /// The time by which the current request must have been read whole.
+    Clock::time_point deadline() const { return deadline_; }
+    /// Moves the current request's deadline `pause` later: time the request waited for the service, not
+    /// for its caller.
+    void extend_deadline(Clock::duration pause) { deadline_ += pause; }
+
+    /// The status refusing the current request, or 0: set by open_request (400, 413, 415, 431), by
+    /// refuse, or while the library reads a chunked body that breaks its form (400) or passes the limit
+    /// (413), when the read fails. From then on reads fail and the library's writes are dropped: the
+    /// refusal, sent with send_refusal, is the answer.
     int refusal() const { return refusal_; }
+
+    /// Refuses the current request with `status` before the library has seen it.
+    void refuse(int status) { refusal_ = status; }
 
     /// Whether the library has read the current request to its end.
     bool request_read() const { return phase_ == Phase::ended; }
 
-    /// Answers the refusal, with "Connection: close" and an empty body.
+    /// Answers the refusal, with "Connection: close", an empty body and, for 503, "Retry-After".
     void send_refusal();
 
     /// Closes the sending side and reads and drops what the peer still sends, until it closes its side,
@@ -94,10 +118,19 @@ class ConnectionStream final : public httplib::Stream {
     // Receives more bytes after those read ahead, within the request's deadline; false (and broken) when
     // none came.
     bool receive();
-    // How many of the bytes read ahead, at most `size`, the library may read now.
-    size_t readable_part(size_t size);
-    // Marks `count` bytes read ahead as read by the library.
-    void consume(size_t count);
+    // Reads the head of the request into head_; false when it did not come whole, true with refusal_ set
+    // when it is refused before its end.
+    bool read_head();
+    // Starts the library's reads of the request's body, after its head.
+    void begin_body();
+    // Reads the body the library is not to see, up to its end; false when it did not come whole or was
+    // refused.
+    bool drop_body();
+    // Decodes the next part of a chunked body into presented_, as one chunk of what arrived (and the last
+    // chunk once the body has ended); false when none could be read or the body was refused.
+    bool present_chunks();
+    // Sends all of `data` (within the write timeout for each part); whether it did.
+    bool send_all(std::string_view data);
     // Sends what it can of `data` once the socket takes data (within the write timeout); -1 on failure.
     ssize_t send_now(const char* data, size_t size);
 
@@ -107,18 +140,28 @@ class ConnectionStream final : public httplib::Stream {
     Clock::duration write_timeout_;
     Clock::time_point deadline_ = Clock::time_point::max();
     bool broken_ = false;
-    // Bytes received but not yet read, at [begin_, end_): the library reads request lines one byte at a
-    // time, and a head is read whole before the library sees it.
+    // Bytes received but not yet read, at [begin_, end_): a head is read whole before the library sees it,
+    // and bodies are received in blocks of this size.
     std::vector<char> buffer_;
     size_t begin_ = 0;
     size_t end_ = 0;
 
     Phase phase_ = Phase::ended;
     int refusal_ = 0;
-    // Bytes of the head, or of a body of announced length, that the library has yet to read.
+    uint64_t max_body_ = 0;
+    bool body_dropped_ = false;
+    // Whether the head of the library's answer to the current request has yet to be written.
+    bool answer_head_pending_ = false;
+    // The head as the library reads it, and how much of it it has read.
+    std::string head_;
+    size_t head_read_ = 0;
+    // Bytes of a body of announced length that the library has yet to read.
     uint64_t left_ = 0;
     BodyFraming framing_;
     std::optional<ChunkedBody> chunked_;
+    // The chunked body as the library reads it, from presented_read_ on.
+    std::string presented_;
+    size_t presented_read_ = 0;
 };
 
 }  // namespace pelm::server

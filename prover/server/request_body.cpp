@@ -1,7 +1,12 @@
 #include "prover/server/request_body.hpp"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
+
+#include "prover/server/connection_limits.hpp"
+#include "prover/server/form_fields.hpp"
 
 namespace pelm::server {
 
@@ -14,11 +19,16 @@ bool is_form(const httplib::Request& request) {
 }
 
 // Reads the body of `request` into its `body` (the parts of a multipart body are read and dropped);
-// whether it was read whole.
+// whether it was read whole. A body of announced length is read into room for exactly that length.
 bool read_body(httplib::Request& request, const httplib::ContentReader& read) {
     if (request.is_multipart_form_data()) {
         return read([](const httplib::MultipartFormData&) { return true; },
                     [](const char*, size_t) { return true; });
+    }
+    const std::string announced = request.get_header_value("Content-Length");
+    if (!announced.empty()) {
+        request.body.reserve(
+            std::min<size_t>(std::strtoull(announced.c_str(), nullptr, 10), kMaxRequestBody));
     }
     return read([&request](const char* data, size_t size) {
         request.body.append(data, size);
@@ -37,9 +47,9 @@ httplib::Server::HandlerWithContentReader with_request_body(httplib::Server::Han
             return;
         }
         if (is_form(full)) {
-            // The library's own parser, so that form fields are the same parameters as the library
-            // collects from the query and from small bodies.
-            httplib::detail::parse_query_text(full.body, full.params);
+            add_form_fields(full.body, full.params);
+            // The fields hold what the handler needs; a body of a witness is not kept twice meanwhile.
+            std::string().swap(full.body);
         }
         handler(full, response);
     };

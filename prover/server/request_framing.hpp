@@ -1,7 +1,9 @@
 #ifndef PROVER_SERVER_REQUEST_FRAMING_HPP_
 #define PROVER_SERVER_REQUEST_FRAMING_HPP_
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace pelm::server {
@@ -24,19 +26,33 @@ struct BodyFraming {
 struct FramedHead {
     int refusal = 0;
     BodyFraming framing;
+    /// The request line's method: its text up to the first space.
+    std::string method;
 };
 
 /// Frames the request whose head (request line and header lines, each ending in CRLF, up to and including
 /// the empty line) is `head`, so that the service and anything in front of it (a proxy that checks
-/// callers) agree where the request ends and the next begins. Refuses what two readers of the message
-/// could take apart:
+/// callers) agree where the request ends and the next begins, and so that the body is taken as sent.
+/// Refuses what two readers of the message could take apart:
 /// - 400 for a CR or LF that is not part of a CRLF, a header line whose name is not a token directly
 ///   followed by ":" (also a folded continuation line), more than one "Content-Length" or
 ///   "Transfer-Encoding", a "Content-Length" that is not plain decimal digits, a "Transfer-Encoding"
-///   other than exactly "chunked" (in any letter case), and both headers together;
+///   other than exactly "chunked" (in any letter case), both headers together, and a
+///   "Transfer-Encoding" in an HTTP/1.0 request (which a 1.0 reader in front cannot frame);
+/// - 415 for a "Content-Encoding" other than "identity" (in any letter case): bodies are taken as sent,
+///   never inflated;
 /// - 413 for a "Content-Length" over `max_body`.
-/// The request line is not examined. Pure; thread-safe.
+/// Otherwise the request line is not examined. Pure; thread-safe.
 FramedHead frame_request_head(std::string_view head, uint64_t max_body);
+
+/// Whether `received`, the start of a head, holds a CR or LF that is not part of a CRLF (a CR at its very
+/// end still may be), looking from index `from` on (one before it, for a CR that was last): a head that
+/// does is refused however it goes on, without waiting for its end. Pure.
+bool has_bare_line_end(std::string_view received, size_t from = 0);
+
+/// `head` without its "Content-Length" and "Transfer-Encoding" lines: the head of the same request once
+/// its body has been taken away. `head` must have been framed without refusal. Pure.
+std::string without_body_headers(std::string_view head);
 
 }  // namespace pelm::server
 

@@ -17,6 +17,11 @@ extern std::string server_host;
 /// started (see pelm::validate_service_options).
 extern int server_port;
 
+/// "server-memory": MiB of memory that the bodies, and the witnesses parsed from them, of the requests in
+/// flight may hold at once (ConnectionServer::set_memory_budget); at least kMinMemoryBudget once the
+/// service started (see pelm::validate_service_options).
+extern unsigned int server_memory;
+
 /// Registers the options above in the option registry, in this order. The service's static initialiser
 /// calls it once, before main; a second call is a failed CHECK (duplicate option).
 void register_options();

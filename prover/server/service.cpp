@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "prover/server/request_body.hpp"
 #include "prover/server/request_log.hpp"
 #include "prover/server/server_options.hpp"
+#include "prover/server/witness_text.hpp"
 #include "prover/task_pool.hpp"
 
 namespace pelm::server {
@@ -65,6 +67,7 @@ bool start_server() {
     static std::once_flag routes_added;
     std::call_once(routes_added, add_routes, std::ref(server));
     server.set_limits(connection_limits);
+    server.set_memory_budget(uint64_t{server_memory} << 20);
 
     // Shared with the exit handler, which may run after this call has returned.
     const auto listen_over = std::make_shared<std::atomic<bool>>(false);
@@ -92,16 +95,18 @@ void static_serve(const httplib::Request& /*request*/, httplib::Response& respon
 void prove_serve(const httplib::Request& request, httplib::Response& response) {
     LOG(INFO) << accept_request_line(request);
     json result;
-    if (!request.has_param(kParam)) {
+    // The first of the parameter's values, without a copy of what may be megabytes.
+    const auto param = request.params.equal_range(kParam).first;
+    if (param == request.params.end() || param->first != kParam) {
         result["error"] = std::string("[request] key ") + kParam + " missed";
     } else {
-        prover_serve_impl(result, request.get_param_value(kParam));
+        prover_serve_impl(result, param->second);
     }
     response.set_content(result.dump(), "text/plain");
 }
 
 void prover_serve_impl(json& result, const std::string& block_json) {
-    const json witness = json::parse(block_json);
+    const json witness = parse_witness_text(block_json);
     ProofTask task;
     task.name = "api-server";
     task.witness = &witness;

@@ -42,7 +42,8 @@ void prove_serve(const httplib::Request& request, httplib::Response& response);
 /// Proves the witness text `block_json` on the calling thread as task "api-server" on the device of the
 /// prover the engine gives it and sets in `result` either "proof" (the proof as a JSON object) and
 /// "public_data" (lower-case hex), or "error" (why the engine produced no proof, a witness that does not
-/// read included). Throws the JSON library's parse error for a text that is not JSON, and what
+/// read included). Throws what pelm::server::parse_witness_text throws (a text that is not JSON, or
+/// would take too much memory parsed), and what
 /// pelm::TaskPool::process throws (a witness that is not an object, has no "tx_witness" or a size outside
 /// the block sizes, a pool that cannot be built, a stop while a pool is built).
 void prover_serve_impl(nlohmann::json& result, const std::string& block_json);

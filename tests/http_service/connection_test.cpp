@@ -17,10 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include <brotli/encode.h>
 #include <httplib.h>
+#include <zlib.h>
 
+#include "prover/server/chunked_body.hpp"
 #include "prover/server/connection_limits.hpp"
 #include "prover/server/connection_stream.hpp"
+#include "prover/server/server_options.hpp"
 #include "prover/server/service.hpp"
 #include "prover/task_pool.hpp"
 #include "tests/engine/key_directory.hpp"
@@ -38,10 +42,12 @@ using http_test::ServerThread;
 using pelm::server::ConnectionLimits;
 using ::testing::AnyOf;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::Ge;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Lt;
+using ::testing::Not;
 using ::testing::StartsWith;
 using namespace std::chrono_literals;
 
@@ -117,6 +123,66 @@ size_t resident_bytes() {
     return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The peak of this process's resident memory above what it was at the start, while the sampler lives.
+class ResidentPeak {
+  public:
+    ResidentPeak() : before_(resident_bytes()), peak_(before_), thread_([this] { run(); }) {}
+    ~ResidentPeak() { stop(); }
+    ResidentPeak(const ResidentPeak&) = delete;
+    ResidentPeak& operator=(const ResidentPeak&) = delete;
+
+    // The rise of the peak until now; sampling ends.
+    size_t rise() {
+        stop();
+        return peak_ - before_;
+    }
+
+  private:
+    void run() {
+        while (sampling_) {
+            peak_ = std::max(peak_.load(), resident_bytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    void stop() {
+        sampling_ = false;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+    const size_t before_;
+    std::atomic<size_t> peak_;
+    std::atomic<bool> sampling_{true};
+    std::thread thread_;
+};
+
+// `text` compressed by gzip ("gzip"), zlib ("deflate") or brotli ("br").
+std::string compressed(const std::string& coding, const std::string& text) {
+    if (coding == "br") {
+        std::string out(BrotliEncoderMaxCompressedSize(text.size()), '\0');
+        size_t size = out.size();
+        EXPECT_TRUE(BrotliEncoderCompress(1, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
+                                          reinterpret_cast<const uint8_t*>(text.data()), &size,
+                                          reinterpret_cast<uint8_t*>(out.data())));
+        out.resize(size);
+        return out;
+    }
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, coding == "gzip" ? 31 : 15, 9,
+                           Z_DEFAULT_STRATEGY),
+              Z_OK);
+    std::string out(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 // The service on a free port of 127.0.0.1 with the limits a test gives; the default limits come back
 // afterwards.
 class ConnectionTest : public engine_test::KeyDirectory {
@@ -134,6 +200,7 @@ class ConnectionTest : public engine_test::KeyDirectory {
             server_.reset();
         }
         pelm::server::connection_limits = ConnectionLimits();
+        pelm::server::server_memory = 512;
     }
 
     // A GET "/" from a client of its own; fails the test unless it is answered with the status text
@@ -261,12 +328,22 @@ TEST_F(ConnectionTest, ARequestOfAmbiguousFramingIsAnsweredOnceAndItsConnectionC
         {post + "Transfer-Encoding: chunked\r\n\r\n0\r\nX-Trailer: 1\r\n\r\n" + hidden, 400},
         // A request line the library cannot read, answered before its headers are read.
         {"FOO / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + hidden, 400},
+        // Lines ended by LF alone, refused at once rather than waited on for a CRLF that never comes.
+        {"GET / HTTP/1.1\nHost: 127.0.0.1\n\n" + hidden, 400},
+        // A reader of HTTP/1.0 in front would not take chunks as the service does.
+        {"POST / HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: Keep-Alive\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "0\r\n\r\n" +
+             hidden,
+         400},
     };
     for (const auto& c : cases) {
         RawConnection connection(port_);
         ASSERT_TRUE(connection.send_bytes(c.request));
         EXPECT_TRUE(connection.wait_closed(kMustHappen)) << c.request;
         EXPECT_THAT(statuses_in(connection.received()), ElementsAre(c.status)) << c.request;
+        // The only answer says so.
+        EXPECT_THAT(connection.received(), HasSubstr("\r\nConnection: close\r\n")) << c.request;
+        EXPECT_THAT(connection.received(), Not(HasSubstr("Keep-Alive"))) << c.request;
     }
     // A head longer than the service reads before it frames a request.
     RawConnection long_head(port_);
@@ -305,14 +382,15 @@ TEST_F(ConnectionTest, ABodyPastTheLimitIsRefusedOnEveryPathAndItsConnectionClos
     start(limits);
     const std::string at_limit(limits.max_request_body, 'a');
     const std::string over_limit = at_limit + "a";
+    // A GET or HEAD with a body is answered without it: the body is read to check it, and its connection
+    // closed after the answer.
     const struct {
         std::string method_and_path;
         int status;
-    } targets[] = {{"POST /", 200},
-                   {"POST /prove", 200},
-                   {"POST /nothere", 404},
-                   {"PUT /", 404},
-                   {"PATCH /nothere", 404}};
+        bool kept;
+    } targets[] = {{"POST /", 200, true},        {"POST /prove", 200, true},    {"POST /nothere", 404, true},
+                   {"PUT /", 404, true},         {"PATCH /nothere", 404, true}, {"GET /", 200, false},
+                   {"HEAD /nothere", 404, false}};
     for (const auto& target : targets) {
         const std::string head = target.method_and_path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
         using Framing = std::function<std::string(const std::string&)>;
@@ -327,7 +405,13 @@ TEST_F(ConnectionTest, ABodyPastTheLimitIsRefusedOnEveryPathAndItsConnectionClos
             EXPECT_THAT(taken.exchange(frame(at_limit)),
                         StartsWith("HTTP/1.1 " + std::to_string(target.status)))
                 << target.method_and_path;
-            EXPECT_FALSE(taken.closed()) << target.method_and_path;
+            if (target.kept) {
+                EXPECT_FALSE(taken.closed()) << target.method_and_path;
+            } else {
+                EXPECT_TRUE(taken.wait_closed(kMustHappen)) << target.method_and_path;
+                EXPECT_THAT(taken.received(), HasSubstr("\r\nConnection: close\r\n"))
+                    << target.method_and_path;
+            }
 
             RawConnection refused(port_);
             ASSERT_TRUE(refused.send_bytes(frame(over_limit) + kHiddenRequest));
@@ -353,15 +437,7 @@ TEST_F(ConnectionTest, AChunkedBodyFarOverTheLimitCostsNoMoreMemoryThanTheLimit)
     const size_t chunks = (size_t{128} << 20) / chunk.size();
     for (const char* path : {"/prove", "/nothere"}) {
         RawConnection connection(port_);
-        const size_t before = resident_bytes();
-        std::atomic<size_t> peak{before};
-        std::atomic<bool> sending{true};
-        std::thread sampler([&] {
-            while (sending) {
-                peak = std::max(peak.load(), resident_bytes());
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
+        ResidentPeak peak;
         bool sent =
             connection.send_bytes(std::string("POST ") + path +
                                   " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
@@ -371,12 +447,119 @@ TEST_F(ConnectionTest, AChunkedBodyFarOverTheLimitCostsNoMoreMemoryThanTheLimit)
         }
         connection.send_bytes(std::string("0\r\n\r\n") + kHiddenRequest);
         EXPECT_TRUE(connection.wait_closed(kMustHappen)) << path;
-        sending = false;
-        sampler.join();
+        EXPECT_THAT(peak.rise(), Lt(size_t{64} << 20)) << path;
         EXPECT_THAT(statuses_in(connection.received()), ElementsAre(413)) << path;
-        EXPECT_THAT(peak - before, Lt(size_t{64} << 20)) << path;
     }
     expect_status_answered();
+}
+
+// Bodies are taken as they are sent: a coded one is refused before a byte of it is read, so a few
+// kilobytes cannot become 64 MiB in the service.
+TEST_F(ConnectionTest, ACompressedBodyIsRefusedUnread) {
+    start(lasting_limits());
+    const std::string form = "block_json_str=" + std::string(64 << 20, '0');
+    for (const std::string coding : {"gzip", "deflate", "br"}) {
+        const std::string bomb = compressed(coding, form);
+        ASSERT_LT(bomb.size(), size_t{256} << 10) << coding;
+        for (const char* path : {"/", "/prove", "/nothere"}) {
+            RawConnection connection(port_);
+            ResidentPeak peak;
+            ASSERT_TRUE(connection.send_bytes(std::string("POST ") + path +
+                                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                                              "application/x-www-form-urlencoded\r\nContent-Encoding: " +
+                                              coding + "\r\nContent-Length: " + std::to_string(bomb.size()) +
+                                              "\r\n\r\n" + bomb + kHiddenRequest))
+                << coding << " " << path;
+            EXPECT_TRUE(connection.wait_closed(kMustHappen)) << coding << " " << path;
+            EXPECT_THAT(peak.rise(), Lt(size_t{16} << 20)) << coding << " " << path;
+            EXPECT_THAT(statuses_in(connection.received()), ElementsAre(415)) << coding << " " << path;
+        }
+    }
+    expect_status_answered();
+}
+
+// Chunk lines as a client may write them are served and keep the connection; any other form, or more
+// framing than a body may hold, is refused and the request after it never answered.
+TEST_F(ConnectionTest, ChunkLinesAreServedOrRefusedByTheirForm) {
+    start(lasting_limits());
+    const auto many = [](size_t count) {
+        std::string chunks;
+        for (size_t i = 0; i < count; ++i) {
+            chunks += "1;n=v\r\na\r\n";
+        }
+        return chunks + "0\r\n\r\n";
+    };
+    const struct {
+        std::string chunks;
+        std::vector<int> statuses;
+    } cases[] = {
+        {"4;name=value\r\nabcd\r\n0\r\n\r\n", {200, 404}},
+        {"4 ; a = \"x;y\" ; b\r\nabcd\r\n0\r\n\r\n", {200, 404}},
+        {many(1000), {200, 404}},
+        {"4;\r\nabcd\r\n0\r\n\r\n", {400}},
+        {"4 zz\r\nabcd\r\n0\r\n\r\n", {400}},
+        {"4;a=\"x\r\nabcd\r\n0\r\n\r\n", {400}},
+        {"4;a=" + std::string(pelm::server::ChunkedBody::kMaxFraming, 'e') + "\r\nabcd\r\n0\r\n\r\n", {400}},
+        {many(10000), {400}},
+    };
+    for (const auto& c : cases) {
+        RawConnection connection(port_);
+        ASSERT_TRUE(
+            connection.send_bytes("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                  c.chunks + kHiddenRequest));
+        const bool refused = c.statuses.size() == 1;
+        if (refused) {
+            EXPECT_TRUE(connection.wait_closed(kMustHappen)) << c.chunks.substr(0, 40);
+        }
+        EXPECT_THAT(await_answers(connection, c.statuses.size()), ElementsAreArray(c.statuses))
+            << c.chunks.substr(0, 40);
+        EXPECT_EQ(connection.closed(), refused) << c.chunks.substr(0, 40);
+    }
+}
+
+// The bodies of the requests in flight share the memory budget: a request that finds no room waits for
+// it, within its deadline, and is then refused with 503 and "Retry-After"; the request in flight goes on.
+TEST_F(ConnectionTest, ARequestWithoutRoomInTheMemoryBudgetWaitsForItThenIsRefused) {
+    ConnectionLimits limits = lasting_limits();
+    limits.request_deadline = 2s;
+    // One body of 100 KiB takes 600 KiB of it.
+    pelm::server::server_memory = 1;
+    start(limits);
+    const std::string body =
+        "block_json_str=" + httplib::detail::encode_query_param(R"({"tx_witness":[3,5]})") +
+        "&pad=" + std::string(100 << 10, 'p');
+    const std::string head =
+        "POST /prove HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n";
+    engine_test::Gate gate;
+    http_test::probe().gate = &gate;
+    RawConnection held(port_);
+    ASSERT_TRUE(held.send_bytes(head + body));
+    const bool entered = gate.wait_entered(1, kMustHappen);
+
+    RawConnection refused(port_);
+    ASSERT_TRUE(refused.send_bytes(head + body + kHiddenRequest));
+    EXPECT_TRUE(refused.wait_closed(kMustHappen));
+    EXPECT_THAT(statuses_in(refused.received()), ElementsAre(503));
+    EXPECT_THAT(refused.received(), HasSubstr("\r\nRetry-After: 5\r\n"));
+    // A request without a body needs no room.
+    expect_status_answered();
+
+    // A request that gets room after a wait has its whole deadline for its body from then on: its body
+    // ends after the deadline counted from its first byte, yet it is served.
+    RawConnection waiting(port_);
+    ASSERT_TRUE(waiting.send_bytes(head + body.substr(0, 100)));
+    std::this_thread::sleep_for(limits.request_deadline * 7 / 10);
+    gate.release(2);
+    EXPECT_THAT(await_answers(held, 1), ElementsAre(200));
+    EXPECT_THAT(held.received(), HasSubstr(R"("public_data":"0305")"));
+    std::this_thread::sleep_for(limits.request_deadline * 5 / 10);
+    ASSERT_TRUE(waiting.send_bytes(body.substr(100)));
+    EXPECT_THAT(await_answers(waiting, 1), ElementsAre(200));
+    EXPECT_THAT(waiting.received(), HasSubstr(R"("public_data":"0305")"));
+    http_test::probe().gate = nullptr;
+    EXPECT_TRUE(entered);
 }
 
 TEST_F(ConnectionTest, TheListenQueueHoldsABurstOfConnections) {

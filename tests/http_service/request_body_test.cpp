@@ -59,16 +59,18 @@ class RequestBodyTest : public ::testing::Test {
     std::thread listener_;
 };
 
-TEST_F(RequestBodyTest, FormFieldsFollowTheQueryParametersOtherBodiesGiveNone) {
+TEST_F(RequestBodyTest, FormFieldsFollowTheQueryParametersOtherBodiesAreKept) {
     const struct {
         std::string path;
         std::string content_type;
         std::string body;
         std::string echo;
     } cases[] = {
-        {"/echo?a=1", kForm, "b=2&a=3", "a=1;a=3;b=2;|7"},
+        // A form body is handed over as its fields alone.
+        {"/echo?a=1", kForm, "b=2&a=3", "a=1;a=3;b=2;|0"},
         {"/echo", "application/x-www-form-urlencoded; charset=UTF-8", "x=%7B%22k%22%3A%201%7D+y",
-         "x={\"k\": 1} y;|24"},
+         "x={\"k\": 1} y;|0"},
+        {"/echo", kForm, "a=1&&=x&b&c=%41%4g+%&d=e=f&a", "a=1;a=;b=;c=A%4g %;d=e=f;|0"},
         {"/echo?q=%0A", "application/json", R"({"a":1})", "q=\n;|7"},
         {"/echo", "text/plain", "a=1", "|3"},
     };
@@ -82,7 +84,7 @@ TEST_F(RequestBodyTest, FormFieldsFollowTheQueryParametersOtherBodiesGiveNone) {
     // A body without announced length is read whole too.
     const auto chunked = post_chunked("a=" + std::string(5000, 'x'));
     ASSERT_TRUE(chunked);
-    EXPECT_EQ(chunked->body, "a=" + std::string(5000, 'x') + ";|5002");
+    EXPECT_EQ(chunked->body, "a=" + std::string(5000, 'x') + ";|0");
 
     const auto multipart = client().Post("/echo", httplib::MultipartFormDataItems{{"a", "1", "", ""}});
     ASSERT_TRUE(multipart);

@@ -28,6 +28,8 @@ class MemoryBudget {
 
         /// Whether the lease holds a share (a request that needs none holds an empty one).
         explicit operator bool() const { return budget_ != nullptr; }
+        /// The bytes of the share.
+        uint64_t bytes() const { return bytes_; }
 
       private:
         friend class MemoryBudget;

@@ -5,12 +5,14 @@
 
 namespace pelm {
 
-/// Where the keys of one block size live under a key directory.
+/// Where the keys of one block size, and the lock of their generation, live under a key directory.
 struct BlockKeyPaths {
     /// key_dir + "/pk/" + key name + ".pk.raw": the proving-key stream file.
     std::string proving_key;
     /// key_dir + "/vk/" + key name + ".vk.json": the verification-key JSON.
     std::string verification_key;
+    /// key_dir + "/" + key name + ".lock": the lock file held while the keys are generated and written.
+    std::string lock;
 };
 
 /// "block_key_" + the block size in decimal + "_mcl_bn128". Pure.

@@ -28,9 +28,6 @@ ssize_t read_retrying(int fd, char* data, size_t size) {
 
 }  // namespace
 
-file_error::file_error(const std::string& action, const std::string& path, const std::string& reason)
-    : std::runtime_error(action + " " + path + ": " + reason), reason_(reason) {}
-
 bounded_filebuf::bounded_filebuf(const std::string& path, uint64_t max_bytes)
     : path_(path), max_bytes_(max_bytes), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), seekable_(false) {
     if (fd_ < 0) {

@@ -3,26 +3,13 @@
 
 #include <cstdint>
 #include <ios>
-#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
 
+#include "libff/common/file_error.hpp"
+
 namespace libff {
-
-/// A file that could not be opened or read whole. what() is "<action> <path>: <reason>", the action being
-/// "cannot open" or "cannot read" and the reason the system's text (e.g. "No such file or directory",
-/// "Is a directory", "Permission denied") or "more than <n> bytes".
-class file_error : public std::runtime_error {
-  public:
-    file_error(const std::string& action, const std::string& path, const std::string& reason);
-
-    /// The reason alone, for callers that word the rest of the message themselves.
-    const std::string& reason() const { return reason_; }
-
-  private:
-    std::string reason_;
-};
 
 /// The bytes of a file that comes from outside, read with a bound, for the stream readers of keys and
 /// JSON texts: a directory, a device or pipe without end (/dev/zero), a file larger than the bound or

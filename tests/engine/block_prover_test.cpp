@@ -31,6 +31,7 @@
 #include "prover/block_pool.hpp"
 #include "prover/key_paths.hpp"
 #include "tests/engine/key_directory.hpp"
+#include "tests/engine/lock_in_another_process.hpp"
 #include "tests/engine/test_circuit.hpp"
 #include "tests/utils/death_test_output.hpp"
 #include "tests/utils/log_capture.hpp"
@@ -40,6 +41,7 @@ namespace {
 using engine_test::CircuitProbe;
 using engine_test::fast_settings;
 using engine_test::FieldT;
+using engine_test::LockInAnotherProcess;
 using engine_test::task_for;
 using engine_test::test_circuits;
 using engine_test::witness_of;
@@ -276,65 +278,20 @@ TEST_F(BlockProving, KeyFilesThatCannotBeReadOrWrittenAreErrorsOfThePool) {
         EXPECT_TRUE(task.success) << task.error;
     }
 
-    // A proving-key directory that cannot be made: the verification key is written, the proving key not.
+    // A proving-key directory that cannot be made: neither key is written, and a verification key that
+    // an earlier run left alone goes too.
     pelm::generate_key_if_not_exist = true;
     fs::remove_all(key_dir() + "/pk");
     write_file(key_dir() + "/pk", "not a directory");
-    fs::remove(vk);
+    write_file(vk, good_vk);
     try {
         BlockPool pool(1, Mode::PROVE, test_circuits(), fast_settings());
         ADD_FAILURE() << "the pool was built";
     } catch (const std::runtime_error& e) {
         EXPECT_THAT(e.what(), HasSubstr("cannot write the proving key " + pk));
     }
-    EXPECT_TRUE(fs::exists(vk));
+    EXPECT_FALSE(fs::exists(vk));
 }
-
-// Holds an exclusive lock on a file from another process, as a key writer of another container on the
-// same key volume does, until destroyed.
-class LockInAnotherProcess {
-  public:
-    explicit LockInAnotherProcess(const std::string& path) {
-        int locked[2];
-        int release[2];
-        if (pipe(locked) != 0 || pipe(release) != 0) {
-            throw std::runtime_error("no pipe");
-        }
-        child_ = fork();
-        if (child_ == 0) {
-            // Only async-signal-safe calls in the child of a threaded process. The release is the end
-            // of the pipe, once the parent closes its end.
-            close(release[1]);
-            const int fd = open(path.c_str(), O_RDWR);
-            char done = 0;
-            if (fd >= 0 && flock(fd, LOCK_EX) == 0 && write(locked[1], "1", 1) == 1) {
-                [[maybe_unused]] const ssize_t ended = read(release[0], &done, 1);
-            }
-            _exit(0);
-        }
-        close(locked[1]);
-        close(release[0]);
-        release_ = release[1];
-        char got = 0;
-        held_ = child_ > 0 && read(locked[0], &got, 1) == 1;
-        close(locked[0]);
-    }
-    ~LockInAnotherProcess() {
-        close(release_);
-        if (child_ > 0) {
-            waitpid(child_, nullptr, 0);
-        }
-    }
-    LockInAnotherProcess(const LockInAnotherProcess&) = delete;
-    LockInAnotherProcess& operator=(const LockInAnotherProcess&) = delete;
-
-    bool held() const { return held_; }
-
-  private:
-    pid_t child_ = -1;
-    int release_ = -1;
-    bool held_ = false;
-};
 
 // A process killed while it wrote a key leaves a temporary file beside it; the next pool of the key
 // directory removes it. A temporary whose writer still holds its lock stays, whatever process id its
@@ -444,8 +401,8 @@ std::string key_files_in(const std::string& directory) {
 }
 
 // A stop while the proving key is written ends the write within its next few MB: the pool is not
-// built, no temporary is left, and nothing would pass for a key pair, so the next start generates both
-// keys again.
+// built and no key file of its size is left, neither a temporary nor the verification key (complete
+// before the proving key's write began), so the next start generates both keys again.
 TEST_F(BlockProving, AStopDuringTheProvingKeyWriteEndsItAtOnceAndTheNextStartGeneratesTheKeys) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // Enough slots that the proving key (about 20 MB) takes a while to write.
@@ -483,8 +440,7 @@ TEST_F(BlockProving, AStopDuringTheProvingKeyWriteEndsItAtOnceAndTheNextStartGen
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        HasSubstr("[interrupted 1, within 3 s 1, pk: tmp 0 other, vk: tmp 0 other " +
-                  pelm::block_key_name(slots) + ".vk.json]"));
+        HasSubstr("[interrupted 1, within 3 s 1, pk: tmp 0 other, vk: tmp 0 other]"));
 
     pelm::proving_key_dir = root + "/conf";
     kestro_test::LogCapture log;

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -18,6 +19,8 @@
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_keypair.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_processed_verification_key.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_proving_key_stream.hpp"
+#include "tests/common/file_size_limit.hpp"
+#include "tests/common/open_descriptors.hpp"
 
 namespace {
 
@@ -203,6 +206,53 @@ TEST(KeyFile, ACleanerLeavesTheTemporaryOfAWriteInProgress) {
     std::ofstream(dir.file(during[0])) << "part of a key";
     EXPECT_EQ(ethsnarks::remove_abandoned_temporaries(path), std::vector<std::string>{dir.file(during[0])});
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"block_key_8_mcl_bn128.pk.raw"});
+}
+
+// The content goes through the descriptor that holds the temporary's lock: where the system enforces
+// locks (byte-range locks on SMB mounts) the writer is never refused its own file, and a file put in
+// the temporary's place by name cannot receive the content.
+TEST(KeyFile, AWriteGoesThroughTheOneDescriptorThatHoldsTheLock) {
+    const TempDir dir;
+    const std::string path = dir.file("block_key_8_mcl_bn128.pk.raw");
+    size_t descriptors = 0;
+    ethsnarks::write_file_atomically(path, [&](std::ostream& out) {
+        out << "the key";
+        const std::vector<std::string> entries = dir.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        descriptors = pelm_test::descriptors_open_on(dir.file(entries[0]));
+    });
+    EXPECT_EQ(descriptors, 1u);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the key");
+}
+
+// A write the system refuses (here past the file-size limit) names the file and the system's reason, and
+// leaves nothing: no file at the path, no temporary.
+TEST(KeyFile, AFailedWriteNamesTheFileAndTheSystemsReasonAndLeavesNothing) {
+    const TempDir dir;
+    const std::string path = dir.file("block_key_8_mcl_bn128.pk.raw");
+    const std::string content(size_t{64} << 10, 'k');
+    const auto write = [&content](std::ostream& out) { out << content; };
+    const struct {
+        std::string name;
+        std::function<void()> call;
+    } writers[] = {
+        {"write_file_atomically", [&] { ethsnarks::write_file_atomically(path, write); }},
+        {"write_new_file_atomically", [&] { ethsnarks::write_new_file_atomically(path, write); }},
+        {"checking_the_stop",
+         [&] { ethsnarks::StagedFile(path, ethsnarks::checking_the_stop(write)).put_in_place(); }},
+    };
+    for (const auto& writer : writers) {
+        try {
+            const pelm_test::FileSizeLimit limit(size_t{16} << 10);
+            writer.call();
+            ADD_FAILURE() << writer.name << " wrote past the limit";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("cannot write " + path + ".tmp.")) << writer.name;
+            EXPECT_THAT(e.what(), ::testing::EndsWith(": File too large")) << writer.name;
+        }
+        EXPECT_TRUE(dir.entries().empty()) << writer.name;
+    }
 }
 
 TEST(KeyFile, ANewFileNeverReplacesAnother) {

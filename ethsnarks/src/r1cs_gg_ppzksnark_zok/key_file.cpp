@@ -10,11 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
+#include <utility>
 
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/interruptible_output.hpp"
+#include "libff/common/descriptor_outbuf.hpp"
 
 namespace ethsnarks {
 
@@ -48,12 +49,61 @@ bool is_temporary_name(const std::string& name, const std::string& key) {
     return is_written_number(pid) && pid != "0" && is_written_number(rest.substr(dot + 1));
 }
 
+// Opens the temporary at `path` for its lock: for writing, since NFS gives an exclusive lock only to a
+// descriptor open for writing, or, where this user may not write the file, for reading, which takes the
+// lock where locks are local. Not following a link, and not waiting on a pipe named like a temporary.
+int open_for_lock(const std::string& path) {
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(path.c_str(), O_WRONLY | kFlags);
+    if (fd < 0 && errno == EACCES) {
+        return ::open(path.c_str(), O_RDONLY | kFlags);
+    }
+    return fd;
+}
+
+// Removes the temporary at `path` when it is a regular file of one link whose lock is free; whether it
+// did.
+bool remove_if_abandoned(const std::string& path) {
+    const int fd = open_for_lock(path);
+    if (fd < 0) {
+        return false;
+    }
+    bool removed = false;
+    struct stat opened;
+    struct stat named;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+// The new name is made durable by syncing the directory; the file is already complete in place, so a
+// failure here cannot leave a damaged file and is not reported.
+void sync_directory_of(const std::string& path) {
+    std::string directory = std::filesystem::path(path).parent_path().string();
+    if (directory.empty()) {
+        directory = ".";
+    }
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
 // The temporary file of one write, created beside its target and locked by this writer until it is
 // renamed onto the target or removed (on destruction, unless renamed). The lock is what keeps cleaners
-// (remove_abandoned_temporaries) away from it, whichever process they run in.
-class LockedTemporary {
+// (remove_abandoned_temporaries) away from it, whichever process they run in; the content goes through
+// the descriptor that holds it, so that a lock the system enforces never refuses the writer, and no other
+// file given the temporary's name meanwhile receives the content.
+class StagedFile::Temporary {
   public:
-    explicit LockedTemporary(const std::string& target) {
+    explicit Temporary(const std::string& target) {
         static std::atomic<unsigned long> sequence{0};
         const std::string prefix = target + kTemporaryMark + std::to_string(::getpid()) + ".";
         for (;;) {
@@ -83,18 +133,27 @@ class LockedTemporary {
             ::close(fd_);
         }
     }
-    ~LockedTemporary() {
+    ~Temporary() {
         if (!renamed_) {
             ::unlink(name_.c_str());
         }
         ::close(fd_);
     }
-    LockedTemporary(const LockedTemporary&) = delete;
-    LockedTemporary& operator=(const LockedTemporary&) = delete;
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
 
-    const std::string& name() const { return name_; }
-
-    void sync() const {
+    // Writes the content and makes it durable: the file that takes its place only shows the content
+    // whole if the content has reached the disk first.
+    void fill(const std::function<void(std::ostream&)>& write) {
+        libff::descriptor_outbuf file(fd_, name_);
+        std::ostream out(&file);
+        // A refused write then leaves `write` with the system's reason instead of only making out bad.
+        out.exceptions(std::ios::badbit);
+        write(out);
+        if (out.fail()) {
+            throw std::runtime_error("cannot write " + name_ + ": the content could not be formatted");
+        }
+        file.finish();
         if (::fsync(fd_) != 0) {
             fail_system("cannot sync", name_);
         }
@@ -125,59 +184,25 @@ class LockedTemporary {
     bool renamed_ = false;
 };
 
-// Removes the temporary at `path` when it is a regular file of one link whose lock is free; whether it
-// did.
-bool remove_if_abandoned(const std::string& path) {
-    // Not following a link, and not waiting on a pipe named like a temporary.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+StagedFile::StagedFile(const std::string& path, const std::function<void(std::ostream&)>& write)
+    : path_(path), temporary_(std::make_unique<Temporary>(path)) {
+    temporary_->fill(write);
+}
+
+StagedFile::~StagedFile() = default;
+
+void StagedFile::put_in_place() {
+    temporary_->rename_to(path_);
+    sync_directory_of(path_);
+}
+
+bool StagedFile::put_in_place_if_absent() {
+    if (!temporary_->link_to(path_)) {
         return false;
     }
-    bool removed = false;
-    struct stat opened;
-    struct stat named;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1 &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-        removed = ::unlink(path.c_str()) == 0;
-    }
-    ::close(fd);
-    return removed;
+    sync_directory_of(path_);
+    return true;
 }
-
-// Writes the content into `temporary` and makes it durable: the file that takes its place only shows the
-// content whole if the content has reached the disk first.
-void fill(const LockedTemporary& temporary, const std::function<void(std::ostream&)>& write) {
-    {
-        std::ofstream out(temporary.name(), std::ios::binary | std::ios::trunc);
-        if (!out) {
-            fail_system("cannot open", temporary.name());
-        }
-        write(out);
-        out.flush();
-        out.close();
-        if (out.fail()) {
-            throw std::runtime_error("cannot write " + temporary.name());
-        }
-    }
-    temporary.sync();
-}
-
-// The new name is made durable by syncing the directory; the file is already complete in place, so a
-// failure here cannot leave a damaged file and is not reported.
-void sync_directory_of(const std::string& path) {
-    std::string directory = std::filesystem::path(path).parent_path().string();
-    if (directory.empty()) {
-        directory = ".";
-    }
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-}  // namespace
 
 std::vector<std::string> remove_abandoned_temporaries(const std::string& path) {
     const std::filesystem::path target(path);
@@ -199,32 +224,24 @@ std::vector<std::string> remove_abandoned_temporaries(const std::string& path) {
 }
 
 void write_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    LockedTemporary temporary(path);
-    fill(temporary, write);
-    temporary.rename_to(path);
-    sync_directory_of(path);
+    StagedFile(path, write).put_in_place();
 }
 
 bool write_new_file_atomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    LockedTemporary temporary(path);
-    fill(temporary, write);
-    if (!temporary.link_to(path)) {
-        return false;
-    }
-    sync_directory_of(path);
-    return true;
+    return StagedFile(path, write).put_in_place_if_absent();
 }
 
-void write_file_interruptibly(const std::string& path, const std::function<void(std::ostream&)>& write) {
-    write_file_atomically(path, [&write](std::ostream& out) {
+std::function<void(std::ostream&)> checking_the_stop(std::function<void(std::ostream&)> write) {
+    return [write = std::move(write)](std::ostream& out) {
         kestro::utils::InterruptibleOutput checked(*out.rdbuf(), kStopCheckBytes);
         std::ostream stream(&checked);
-        // The stop's exception then leaves the stream's operations instead of only making it bad.
+        // The stop's exception, and a refused write's, then leave the stream's operations instead of only
+        // making it bad.
         stream.exceptions(std::ios::badbit);
         write(stream);
         stream.flush();
         kestro::utils::interrupt_point();
-    });
+    };
 }
 
 libsnark::r1cs_gg_ppzksnark_zok_proving_key_nozk<libff::mcl_bn128_pp> load_proving_key(const char* path) {

@@ -59,6 +59,11 @@ uint64_t MemoryBudget::in_use() const {
     return used_;
 }
 
+size_t MemoryBudget::waiting() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_.size();
+}
+
 void MemoryBudget::give_back(uint64_t bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     used_ -= bytes;

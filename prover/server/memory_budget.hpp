@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <mutex>
@@ -58,6 +59,8 @@ class MemoryBudget {
     uint64_t total() const { return total_; }
     /// Bytes of the leases held now.
     uint64_t in_use() const;
+    /// Askers waiting now.
+    size_t waiting() const;
 
   private:
     void give_back(uint64_t bytes);

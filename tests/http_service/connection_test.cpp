@@ -521,7 +521,7 @@ TEST_F(ConnectionTest, ChunkLinesAreServedOrRefusedByTheirForm) {
 // it, within its deadline, and is then refused with 503 and "Retry-After"; the request in flight goes on.
 TEST_F(ConnectionTest, ARequestWithoutRoomInTheMemoryBudgetWaitsForItThenIsRefused) {
     ConnectionLimits limits = lasting_limits();
-    limits.request_deadline = 2s;
+    limits.request_deadline = 3s;
     // One body of 100 KiB takes 600 KiB of it.
     pelm::server::server_memory = 1;
     start(limits);
@@ -547,14 +547,16 @@ TEST_F(ConnectionTest, ARequestWithoutRoomInTheMemoryBudgetWaitsForItThenIsRefus
     expect_status_answered();
 
     // A request that gets room after a wait has its whole deadline for its body from then on: its body
-    // ends after the deadline counted from its first byte, yet it is served.
+    // ends after the deadline counted from its first byte, yet it is served. (It gets room once the held
+    // proof is answered, which a loaded machine may take a while to do.)
     RawConnection waiting(port_);
+    const auto first_byte = std::chrono::steady_clock::now();
     ASSERT_TRUE(waiting.send_bytes(head + body.substr(0, 100)));
-    std::this_thread::sleep_for(limits.request_deadline * 7 / 10);
+    std::this_thread::sleep_for(500ms);
     gate.release(2);
     EXPECT_THAT(await_answers(held, 1), ElementsAre(200));
     EXPECT_THAT(held.received(), HasSubstr(R"("public_data":"0305")"));
-    std::this_thread::sleep_for(limits.request_deadline * 5 / 10);
+    std::this_thread::sleep_until(first_byte + limits.request_deadline + 300ms);
     ASSERT_TRUE(waiting.send_bytes(body.substr(100)));
     EXPECT_THAT(await_answers(waiting, 1), ElementsAre(200));
     EXPECT_THAT(waiting.received(), HasSubstr(R"("public_data":"0305")"));

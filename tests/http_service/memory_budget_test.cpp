@@ -42,8 +42,9 @@ TEST(MemoryBudget, SharesGoOutInTheOrderTheyWereAskedFor) {
     MemoryBudget budget(100);
     MemoryBudget::Lease held = budget.acquire(60, in(kLong));
     auto large = std::async(std::launch::async, [&] { return budget.acquire(80, in(kLong)); });
-    // The large share is asked for before the small one.
-    std::this_thread::sleep_for(100ms);
+    while (budget.waiting() == 0) {
+        std::this_thread::sleep_for(1ms);
+    }
     EXPECT_FALSE(budget.acquire(10, in(100ms))) << "10 fit, but the share of 80 was asked first";
     held = MemoryBudget::Lease();
     EXPECT_TRUE(large.get());

@@ -99,6 +99,17 @@ const std::vector<OptionRow>& service_options() {
         {"server", "", "proof-server", 5, false, {}, "false", "Enable server module"},
         {"server-host", "", "proof-server", 50, true, {}, "127.0.0.1", "Server host to listen"},
         {"server-port", "", "proof-server", 50, true, {}, "2106", "Server port to bind"},
+        {"server-memory",
+         "",
+         "proof-server",
+         50,
+         true,
+         {},
+         "512",
+         "Memory in MiB that the bodies and parsed witnesses of the requests in flight may hold (6 per byte "
+         "of "
+         "a body, a chunked body as 16 MiB); a request waits for room up to its deadline, then gets 503. At "
+         "least 96"},
     };
     return rows;
 }
@@ -126,6 +137,7 @@ std::map<std::string, std::string> bound_values() {
         {"server", text(pelm::server::server_enable)},
         {"server-host", pelm::server::server_host},
         {"server-port", to_string(pelm::server::server_port)},
+        {"server-memory", to_string(pelm::server::server_memory)},
     };
 }
 
@@ -199,6 +211,7 @@ TEST_F(ServiceOptions, ParsedValuesReachTheirVariables) {
          {{"server-port", "65535"}, {"cycle-wait", "1"}, {"heartbeat", "0"}}},
         {{"--server-port", "0", "--client", "false", "--verify", "1"},
          {{"server-port", "0"}, {"verify", "true"}}},
+        {{"--server-memory", "96"}, {{"server-memory", "96"}}},
         {{"--client",
           "-N",
           "p7",
@@ -300,6 +313,10 @@ TEST_F(ServiceOptions, RefusedCommandLinesEndTheProcessWithStatusOne) {
         {{"--server-port", "2106", "--cycle-wait", "0"},
          "FATAL Assert Failed:\n\t" + kHint +
              "Invalid parameter: `0` for option: cycle-wait, the poll interval is at least 1 ms\n"},
+        {{"--server-memory", "95"},
+         "FATAL Assert Failed:\n\t" + kHint +
+             "Invalid parameter: `95` for option: server-memory, the service needs at least 96 MiB for one "
+             "request of the largest body\n"},
         {{"--prover"}, "FATAL Assert Failed:\n\t" + kHint + "Unrecognized parameter: `prover`\n"},
     };
     for (const auto& c : cases) {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "kestro/utils/interrupt.hpp"
-#include "prover/api_client.hpp"
+#include "prover/client/api_client.hpp"
 
 namespace pelm::client {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "prover/api_client.hpp"
+#include "prover/client/api_client.hpp"
 #include "prover/client/proof_publication.hpp"
 
 namespace pelm::client {

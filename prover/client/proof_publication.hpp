@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kestro/utils/interrupt.hpp"
-#include "prover/api_client.hpp"
-#include "prover/api_records.hpp"
+#include "prover/client/api_client.hpp"
+#include "prover/client/api_records.hpp"
 #include "prover/client/heartbeat.hpp"
 
 namespace pelm::client {

@@ -1,7 +1,7 @@
 #ifndef PROVER_CLIENT_PROVER_JOB_HPP_
 #define PROVER_CLIENT_PROVER_JOB_HPP_
 
-#include "prover/api_records.hpp"
+#include "prover/client/api_records.hpp"
 #include "prover/client/proof_publication.hpp"
 
 namespace pelm::client {

@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "prover/api_client.hpp"
-#include "prover/api_records.hpp"
-#include "prover/api_result.hpp"
+#include "prover/client/api_client.hpp"
+#include "prover/client/api_records.hpp"
+#include "prover/client/api_result.hpp"
 #include "tests/client/client_test_support.hpp"
 #include "tests/common/fake_node.hpp"
 #include "tests/utils/log_capture.hpp"

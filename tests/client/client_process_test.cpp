@@ -25,7 +25,7 @@
 #include "kestro/utils/cmd_parser.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/thread.hpp"
-#include "prover/api_client.hpp"
+#include "prover/client/api_client.hpp"
 #include "prover/client/client.hpp"
 #include "prover/client/node_list.hpp"
 #include "prover/client/proof_keeping.hpp"

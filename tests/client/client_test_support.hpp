@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "prover/api_records.hpp"
+#include "prover/client/api_records.hpp"
 #include "prover/client/client_options.hpp"
 #include "prover/client/heartbeat.hpp"
 #include "prover/client/proof_publication.hpp"

@@ -18,8 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "prover/api_client.hpp"
 #include "prover/block_pool.hpp"
+#include "prover/client/api_client.hpp"
 #include "prover/client/client.hpp"
 #include "prover/client/heartbeat.hpp"
 #include "prover/client/job_poll.hpp"

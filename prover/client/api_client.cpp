@@ -1,4 +1,4 @@
-#include "prover/api_client.hpp"
+#include "prover/client/api_client.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "kestro/utils/log.hpp"
+#include "prover/client/request_watch.hpp"
 #include "prover/log_excerpt.hpp"
-#include "prover/request_watch.hpp"
 
 namespace pelm {
 

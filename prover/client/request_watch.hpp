@@ -1,5 +1,5 @@
-#ifndef PROVER_REQUEST_WATCH_HPP_
-#define PROVER_REQUEST_WATCH_HPP_
+#ifndef PROVER_CLIENT_REQUEST_WATCH_HPP_
+#define PROVER_CLIENT_REQUEST_WATCH_HPP_
 
 #include <chrono>
 #include <condition_variable>
@@ -59,4 +59,4 @@ class RequestWatch {
 
 }  // namespace pelm
 
-#endif  // PROVER_REQUEST_WATCH_HPP_
+#endif  // PROVER_CLIENT_REQUEST_WATCH_HPP_

@@ -1,5 +1,5 @@
-#ifndef PROVER_API_CLIENT_HPP_
-#define PROVER_API_CLIENT_HPP_
+#ifndef PROVER_CLIENT_API_CLIENT_HPP_
+#define PROVER_CLIENT_API_CLIENT_HPP_
 
 #include <chrono>
 #include <cstddef>
@@ -9,8 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "prover/api_records.hpp"
-#include "prover/api_result.hpp"
+#include "prover/client/api_records.hpp"
+#include "prover/client/api_result.hpp"
 
 namespace pelm {
 
@@ -112,4 +112,4 @@ class ApiClient {
 
 }  // namespace pelm
 
-#endif  // PROVER_API_CLIENT_HPP_
+#endif  // PROVER_CLIENT_API_CLIENT_HPP_

@@ -1,4 +1,4 @@
-#include "prover/request_watch.hpp"
+#include "prover/client/request_watch.hpp"
 
 #include <utility>
 

@@ -1,5 +1,6 @@
 #include "prover/client/request_watch.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace pelm {
@@ -12,8 +13,7 @@ constexpr std::chrono::milliseconds kAbortRepeat{20};
 
 }  // namespace
 
-RequestWatch::RequestWatch(std::function<void()> abort)
-    : abort_(std::move(abort)), thread_(&RequestWatch::run, this) {}
+RequestWatch::RequestWatch() : thread_(&RequestWatch::run, this) {}
 
 RequestWatch::~RequestWatch() {
     {
@@ -24,24 +24,27 @@ RequestWatch::~RequestWatch() {
     thread_.join();
 }
 
-bool RequestWatch::begin(std::chrono::steady_clock::time_point deadline) {
+std::optional<RequestWatch::Ticket> RequestWatch::begin(std::chrono::steady_clock::time_point deadline,
+                                                        std::function<void()> abort) {
+    Ticket ticket;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopped_) {
-            return false;
+            return std::nullopt;
         }
-        in_flight_ = true;
-        deadline_ = deadline;
-        verdict_ = Verdict::kNone;
+        ticket = next_ticket_++;
+        watched_.emplace(ticket, Watched{deadline, std::move(abort), Verdict::kNone});
     }
     changed_.notify_all();
-    return true;
+    return ticket;
 }
 
-RequestWatch::Verdict RequestWatch::end() {
+RequestWatch::Verdict RequestWatch::end(Ticket ticket) {
     std::lock_guard<std::mutex> lock(mutex_);
-    in_flight_ = false;
-    return verdict_;
+    const auto found = watched_.find(ticket);
+    const Verdict verdict = found->second.verdict;
+    watched_.erase(found);
+    return verdict;
 }
 
 void RequestWatch::stop() {
@@ -53,23 +56,33 @@ void RequestWatch::stop() {
 }
 
 void RequestWatch::run() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!closing_) {
-        if (!in_flight_) {
+        const Clock::time_point now = Clock::now();
+        Clock::time_point wake = Clock::time_point::max();
+        for (auto& [ticket, request] : watched_) {
+            if (request.verdict == Verdict::kNone) {
+                if (stopped_) {
+                    request.verdict = Verdict::kStopped;
+                } else if (now >= request.deadline) {
+                    request.verdict = Verdict::kTimedOut;
+                }
+            }
+            if (request.verdict == Verdict::kNone) {
+                wake = std::min(wake, request.deadline);
+            } else {
+                // Under the lock: end() cannot mark the request over meanwhile, so the abort reaches an
+                // HTTP client that still exists.
+                request.abort();
+                wake = std::min(wake, now + kAbortRepeat);
+            }
+        }
+        if (wake == Clock::time_point::max()) {
             changed_.wait(lock);
-            continue;
+        } else {
+            changed_.wait_until(lock, wake);
         }
-        if (!stopped_ && std::chrono::steady_clock::now() < deadline_) {
-            changed_.wait_until(lock, deadline_);
-            continue;
-        }
-        if (verdict_ == Verdict::kNone) {
-            verdict_ = stopped_ ? Verdict::kStopped : Verdict::kTimedOut;
-        }
-        // Under the lock: end() cannot mark the request over meanwhile, so the abort cannot reach the
-        // sender's next request.
-        abort_();
-        changed_.wait_for(lock, kAbortRepeat);
     }
 }
 

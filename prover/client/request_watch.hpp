@@ -3,56 +3,66 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace pelm {
 
-/// Ends the request of one HTTP client that is still in flight when its deadline passes or when the watch
-/// is stopped. The HTTP library bounds each wait for the socket but not a whole request, so a node that
-/// answers one byte at a time could otherwise hold a request for ever; a thread of its own calls `abort`
-/// (the library client's stop, which shuts the request's socket down) until the request has ended.
+/// Ends the HTTP requests still in flight when their deadlines pass or when the watch is stopped. The HTTP
+/// library bounds each wait for the socket but not a whole request, so a node that answers one byte at a
+/// time could otherwise hold a request for ever; one thread of the watch calls each late request's
+/// `abort` (its HTTP client's stop, which shuts the request's socket down) until the request has ended.
 ///
-/// For one sender at a time: begin() and end() come in pairs from the sending thread, which keeps other
-/// senders of the same client out meanwhile, so an abort never reaches another request. stop() may be
-/// called from any thread. Neither copied nor moved.
+/// Thread-safe: any number of requests may be watched at once, each from its own sending thread through
+/// begin() and end(); stop() may be called from any thread. Neither copied nor moved.
 class RequestWatch {
   public:
     /// Why the watch ended a request.
     enum class Verdict { kNone, kTimedOut, kStopped };
+    /// One watched request, from begin() to end().
+    using Ticket = std::uint64_t;
 
-    /// Starts the watching thread. `abort` is called on that thread, possibly several times for one
-    /// request; it must be safe to call while the request runs on another thread.
-    explicit RequestWatch(std::function<void()> abort);
+    /// Starts the watching thread.
+    RequestWatch();
 
-    /// Ends the watching thread. No request may be in flight.
+    /// Ends the watching thread. No request may be watched.
     ~RequestWatch();
 
     RequestWatch(const RequestWatch&) = delete;
     RequestWatch& operator=(const RequestWatch&) = delete;
 
-    /// Watches the request about to be sent, which must have ended by `deadline`. Returns false, and
-    /// watches nothing, once the watch is stopped: the request must not be sent.
-    bool begin(std::chrono::steady_clock::time_point deadline);
+    /// Watches the request about to be sent, which must have ended by `deadline`: from then on, or from
+    /// stop() on, `abort` is called on the watch's thread, possibly several times, until end(). `abort`
+    /// must be safe to call while the request runs on another thread; it is never called after end() has
+    /// returned. Returns no ticket, and watches nothing, once the watch is stopped: the request must not
+    /// be sent.
+    std::optional<Ticket> begin(std::chrono::steady_clock::time_point deadline, std::function<void()> abort);
 
-    /// The request has ended. Returns whether the watch aborted it and why.
-    Verdict end();
+    /// The request of `ticket` has ended. Returns whether the watch aborted it and why.
+    Verdict end(Ticket ticket);
 
-    /// Aborts the request in flight, if any, and makes every later begin() refuse. Idempotent.
+    /// Aborts every request in flight and makes every later begin() refuse. Idempotent.
     void stop();
 
   private:
+    struct Watched {
+        std::chrono::steady_clock::time_point deadline;
+        std::function<void()> abort;
+        Verdict verdict = Verdict::kNone;
+    };
+
     void run();
 
-    const std::function<void()> abort_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool in_flight_ = false;
+    std::map<Ticket, Watched> watched_;
+    Ticket next_ticket_ = 0;
     bool stopped_ = false;
     bool closing_ = false;
-    Verdict verdict_ = Verdict::kNone;
-    std::chrono::steady_clock::time_point deadline_;
     // Last, so that it starts after the state it reads.
     std::thread thread_;
 };

@@ -198,10 +198,9 @@ int ApiClient::working_on(int job_id, const std::string& prover_name, NodeFailur
                            within);
 }
 
-int ApiClient::working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure,
-                          std::chrono::milliseconds within) {
+int ApiClient::working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure) {
     return post_for_status("/working_on", {{"job_ids", std::move(job_ids)}, {"prover_name", prover_name}},
-                           failure, within);
+                           failure, kClientsLimit);
 }
 
 int ApiClient::publish(const ProverOutputRequest& request, NodeFailure* failure) {

@@ -78,9 +78,9 @@ class ApiClient {
     int working_on(int job_id, const std::string& prover_name, NodeFailure* failure = nullptr,
                    std::chrono::milliseconds within = kClientsLimit);
 
-    /// "/working_on" for several jobs ("job_ids" in vector order); results and limit as above.
-    int working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure = nullptr,
-                   std::chrono::milliseconds within = kClientsLimit);
+    /// "/working_on" for several jobs ("job_ids" in vector order); results as above, within the client's
+    /// limit.
+    int working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure = nullptr);
 
     /// "/publish": a finished proof. 0 for status 200, -1 otherwise, with the reason in `failure` when it
     /// is not null. Throws as get_jobs for a string that is not UTF-8.

@@ -57,8 +57,6 @@ class ProofPublisher {
     ProofPublisher(const ProofPublisher&) = delete;
     ProofPublisher& operator=(const ProofPublisher&) = delete;
 
-    ApiClient& client() const { return client_; }
-
     /// Hands `request` over, with `heartbeat` (its job's), and returns without waiting for the node: its
     /// first offer leaves at once from a thread of the publisher. When the offers end (taken, refused or
     /// given up), the heartbeat ends. When `most_waiting` proofs of the node are with the publisher

@@ -9,8 +9,8 @@
 
 #include "bench/common/peak_memory.hpp"
 #include "kestro/utils/log.hpp"
-#include "prover/api_client.hpp"
-#include "prover/api_records.hpp"
+#include "prover/client/api_client.hpp"
+#include "prover/client/api_records.hpp"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "kestro/utils/failure.hpp"
 #include "kestro/utils/interrupt.hpp"
@@ -11,6 +12,7 @@
 #include "prover/client/client_options.hpp"
 #include "prover/client/job_poll.hpp"
 #include "prover/client/node_list.hpp"
+#include "prover/client/node_url.hpp"
 #include "prover/client/prover_job.hpp"
 #include "prover/client/witness_copies.hpp"
 #include "prover/gpu_info.hpp"
@@ -44,7 +46,7 @@ bool run_poll_cycle(NodeList& nodes) {
         return false;
     }
     CHECK(api_client != nullptr);
-    ProofPublisher& publisher = nodes.publisher_of(api_client);
+    Node& node = nodes.node_of(api_client);
     kestro::utils::interrupt_point();
     if (!save_dir.empty()) {
         save_witnesses(save_dir, jobs);
@@ -56,8 +58,7 @@ bool run_poll_cycle(NodeList& nodes) {
     for (ProverJob& job : jobs) {
         kestro::utils::interrupt_point();
         const int slot = static_cast<int>(batch.size());
-        batch.start(
-            kestro::utils::interruptible_thread(run_prover_job, std::ref(job), std::ref(publisher), slot));
+        batch.start(kestro::utils::interruptible_thread(run_prover_job, std::ref(job), std::ref(node), slot));
         if (batch.size() >= static_cast<size_t>(pool_size)) {
             batch.join();
         }
@@ -69,6 +70,11 @@ bool run_poll_cycle(NodeList& nodes) {
 void run_prover_client() {
     if (!client_enable) {
         return;
+    }
+    // A url that cannot reach its node ends the start before the engine's keys are made, which may take
+    // minutes.
+    for (const std::string& url : server_urls) {
+        parse_node_url(url);
     }
     pool_size = GetGPUDeviceCount();
     if (pool_size <= 0) {

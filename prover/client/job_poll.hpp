@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "prover/api_client.hpp"
-#include "prover/api_records.hpp"
+#include "prover/client/api_client.hpp"
+#include "prover/client/api_records.hpp"
 
 namespace pelm::client {
 

@@ -12,9 +12,8 @@ namespace pelm::client {
 NodeList::NodeList(const std::vector<std::string>& urls) {
     for (const std::string& url : urls) {
         LOG(NOTICE) << "Connecting prover server: " << url;
-        owned_.push_back(std::make_unique<ApiClient>(url));
-        clients_.push_back(owned_.back().get());
-        publishers_.push_back(std::make_unique<ProofPublisher>(*clients_.back()));
+        nodes_.push_back(std::make_unique<Node>(url));
+        clients_.push_back(&nodes_.back()->client);
     }
 }
 
@@ -22,10 +21,10 @@ NodeList::~NodeList() {
     stop_all();
 }
 
-ProofPublisher& NodeList::publisher_of(const ApiClient* client) {
+Node& NodeList::node_of(const ApiClient* client) {
     const auto at = std::find(clients_.begin(), clients_.end(), client);
     CHECK(at != clients_.end()) << "not a client of this node list";
-    return *publishers_[static_cast<std::size_t>(at - clients_.begin())];
+    return *nodes_[static_cast<std::size_t>(at - clients_.begin())];
 }
 
 void NodeList::stop_all() {

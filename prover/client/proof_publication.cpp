@@ -13,54 +13,89 @@ namespace pelm::client {
 PublishPolicy publish_policy;
 
 ProofPublisher::ProofPublisher(ApiClient& client, const PublishPolicy& policy)
-    : client_(client), policy_(policy), thread_(kestro::utils::interruptible_thread([this] { run(); })) {}
+    : client_(client), policy_(policy) {}
 
 ProofPublisher::~ProofPublisher() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         closing_ = true;
+        for (Offers& proof : proofs_) {
+            proof.wake.notify();
+        }
     }
-    changed_.notify();
-    thread_.join();
-    // Proofs are left waiting here only when the thread of the offers ended by an error of its own.
-    keep_waiting();
+    // The proofs' threads never change the list, and no publish() runs any more.
+    for (Offers& proof : proofs_) {
+        proof.thread.join();
+    }
 }
 
-void ProofPublisher::publish(const ProverOutputRequest& request, std::unique_ptr<Heartbeat> heartbeat) {
-    Waiting proof{request, std::move(heartbeat), std::chrono::steady_clock::now(), policy_.first_pause, {},
-                  {}};
+void ProofPublisher::publish(const ProverOutputRequest& request, Heartbeat heartbeat) {
     if (kestro::utils::is_interrupted()) {
-        keep_stopped(proof);
+        heartbeat.stop();
+        keep_stopped(request);
         throw kestro::utils::InterruptError();
-    }
-    const Outcome outcome = offer(proof);
-    if (outcome != Outcome::kAgain) {
-        end_offers(outcome, proof);
-        if (outcome == Outcome::kStopped) {
-            throw kestro::utils::InterruptError();
-        }
-        return;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    if (closed_) {
+    drop_done();
+    if (proofs_.size() >= policy_.most_waiting) {
         lock.unlock();
-        // Only the stop closes a publisher while its node's jobs are proved.
-        keep_stopped(proof);
-        throw kestro::utils::InterruptError();
-    }
-    if (waiting_.size() >= policy_.most_waiting) {
-        lock.unlock();
-        const std::string where = keep_proof(client_.server_url(), proof.request);
+        heartbeat.stop();
+        const std::string where = keep_proof(client_, request);
         LOG(WARNING) << "Too many proofs wait for " << client_.server_url()
-                     << "; the proof of block: " << proof.request.job_id << " is kept in " << where;
+                     << "; the proof of block: " << request.job_id << " is kept in " << where;
         return;
     }
-    waiting_.push_back(std::move(proof));
-    lock.unlock();
-    changed_.notify();
+    Offers& proof = proofs_.emplace_back();
+    proof.request = request;
+    proof.heartbeat = std::move(heartbeat);
+    proof.first_offer = std::chrono::steady_clock::now();
+    proof.pause = policy_.first_pause;
+    // Under the lock, so that drop_done never finds the proof done before its thread is stored.
+    try {
+        proof.thread = kestro::utils::interruptible_thread([this, &proof] { offer_until_done(proof); });
+    } catch (...) {
+        proofs_.pop_back();
+        throw;
+    }
 }
 
-ProofPublisher::Outcome ProofPublisher::offer(Waiting& proof) {
+void ProofPublisher::offer_until_done(Offers& proof) {
+    Outcome outcome = Outcome::kStopped;
+    try {
+        while (true) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (closing_) {
+                    outcome = Outcome::kStopped;
+                    break;
+                }
+            }
+            outcome = offer(proof);
+            if (outcome != Outcome::kAgain) {
+                break;
+            }
+            const auto pause = static_cast<unsigned long>(std::max<long long>(1, proof.pause.count()));
+            proof.pause = std::min(proof.pause * 2, policy_.longest_pause);
+            // Signalled only by the publisher's end, which the next round sees.
+            kestro::utils::InterruptTimer::Global().wait_for_event(pause, &proof.wake);
+        }
+    } catch (const kestro::utils::InterruptError&) {
+        outcome = Outcome::kStopped;
+    }
+    proof.heartbeat.stop();
+    if (outcome == Outcome::kStopped) {
+        keep_stopped(proof.request);
+    } else if (outcome == Outcome::kGivenUp) {
+        const std::string where = keep_proof(client_, proof.request);
+        LOG(ERROR) << "Fail to publish the proof of block: " << proof.request.job_id << " to "
+                   << client_.server_url() << ": " << proof.failure.reason << "; the proof is kept in "
+                   << where;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    proof.done = true;
+}
+
+ProofPublisher::Outcome ProofPublisher::offer(Offers& proof) {
     if (client_.publish(proof.request, &proof.failure) == 0) {
         return Outcome::kTaken;
     }
@@ -68,83 +103,26 @@ ProofPublisher::Outcome ProofPublisher::offer(Waiting& proof) {
     if (kestro::utils::is_interrupted()) {
         return Outcome::kStopped;
     }
-    const auto now = std::chrono::steady_clock::now();
     const bool refused = proof.failure.status / 100 == 4;
-    const bool overdue = now + proof.pause - proof.first_offer > policy_.give_up_after;
-    if (refused || overdue) {
-        return Outcome::kGivenUp;
-    }
-    proof.next_offer = now + std::max(proof.pause, std::chrono::milliseconds(1));
-    proof.pause = std::min(proof.pause * 2, policy_.longest_pause);
-    return Outcome::kAgain;
+    const bool overdue =
+        std::chrono::steady_clock::now() + proof.pause - proof.first_offer > policy_.give_up_after;
+    return refused || overdue ? Outcome::kGivenUp : Outcome::kAgain;
 }
 
-void ProofPublisher::end_offers(Outcome outcome, const Waiting& proof) {
-    if (outcome == Outcome::kStopped) {
-        keep_stopped(proof);
-    } else if (outcome == Outcome::kGivenUp) {
-        const std::string where = keep_proof(client_.server_url(), proof.request);
-        LOG(ERROR) << "Fail to publish the proof of block: " << proof.request.job_id << " to "
-                   << client_.server_url() << ": " << proof.failure.reason << "; the proof is kept in "
-                   << where;
-    }
-}
-
-void ProofPublisher::keep_stopped(const Waiting& proof) {
-    const std::string where = keep_proof(client_.server_url(), proof.request);
-    LOG(WARNING) << "Stopped before the proof of block: " << proof.request.job_id << " was published to "
+void ProofPublisher::keep_stopped(const ProverOutputRequest& request) {
+    const std::string where = keep_proof(client_, request);
+    LOG(WARNING) << "Stopped before the proof of block: " << request.job_id << " was published to "
                  << client_.server_url() << "; the proof is kept in " << where;
 }
 
-void ProofPublisher::run() {
-    const auto by_next_offer = [](const Waiting& a, const Waiting& b) { return a.next_offer < b.next_offer; };
-    while (true) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (closing_ || kestro::utils::is_interrupted()) {
-            break;
-        }
-        const auto next = std::min_element(waiting_.begin(), waiting_.end(), by_next_offer);
-        const auto now = std::chrono::steady_clock::now();
-        if (next == waiting_.end() || next->next_offer > now) {
-            // 0 waits without a time limit, for a proof to come.
-            const unsigned long wait =
-                next == waiting_.end()
-                    ? 0
-                    : static_cast<unsigned long>(
-                          std::chrono::ceil<std::chrono::milliseconds>(next->next_offer - now).count());
-            lock.unlock();
-            try {
-                kestro::utils::InterruptTimer::Global().wait_for_event(wait, &changed_);
-            } catch (const kestro::utils::InterruptError&) {
-                break;
-            }
-            continue;
-        }
-        // Offered outside the lock, so that jobs can hand over their proofs meanwhile; its heartbeat,
-        // when the offers end, ends outside it too.
-        Waiting proof = std::move(*next);
-        waiting_.erase(next);
-        lock.unlock();
-        const Outcome outcome = offer(proof);
-        if (outcome == Outcome::kAgain) {
-            lock.lock();
-            waiting_.push_back(std::move(proof));
+void ProofPublisher::drop_done() {
+    for (auto proof = proofs_.begin(); proof != proofs_.end();) {
+        if (proof->done) {
+            proof->thread.join();
+            proof = proofs_.erase(proof);
         } else {
-            end_offers(outcome, proof);
+            ++proof;
         }
-    }
-    keep_waiting();
-}
-
-void ProofPublisher::keep_waiting() {
-    std::vector<Waiting> left;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        closed_ = true;
-        left.swap(waiting_);
-    }
-    for (const Waiting& proof : left) {
-        keep_stopped(proof);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "prover/client/prover_job.hpp"
 
 #include <exception>
-#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "kestro/utils/failure.hpp"
 #include "kestro/utils/interrupt.hpp"
@@ -12,7 +12,6 @@
 #include "prover/client/client_options.hpp"
 #include "prover/client/heartbeat.hpp"
 #include "prover/client/proof_check.hpp"
-#include "prover/client/proof_publication.hpp"
 #include "prover/engine_options.hpp"
 #include "prover/proof_task.hpp"
 #include "prover/task_pool.hpp"
@@ -51,7 +50,7 @@ void prove(ProofTask& task) {
 
 }  // namespace
 
-void run_prover_job(ProverJob& job, ProofPublisher& publisher, int device) {
+void run_prover_job(ProverJob& job, Node& node, int device) {
     LOG(INFO) << "Proof generate for block: " << job.id;
     CHECK_OP(0, <, block_size) << "block size should be set manually for client mode";
     try {
@@ -61,15 +60,14 @@ void run_prover_job(ProverJob& job, ProofPublisher& publisher, int device) {
         return;
     }
 
-    ApiClient& client = publisher.client();
     ProofTask task;
-    task.name = "server_" + client.server_url() + "_block_" + std::to_string(job.id);
+    task.name = "server_" + node.client.server_url() + "_block_" + std::to_string(job.id);
     task.witness = &job.witness;
     task.device = device;
-    auto heartbeat = std::make_unique<Heartbeat>(client, job.id);
+    Heartbeat heartbeat = node.heartbeats.start(job.id);
     prove(task);
     if (!task.success) {
-        heartbeat.reset();
+        heartbeat.stop();
         kestro::utils::interrupt_point();
         LOG(ERROR) << "Fail to genearte the proof with error: " << task.error;
         return;
@@ -77,8 +75,8 @@ void run_prover_job(ProverJob& job, ProofPublisher& publisher, int device) {
     LOG(INFO) << "Proof generate succeed for block: " << job.id;
     // The heartbeat goes on while the proof is offered, so that the node keeps the job with this prover
     // through an outage of its own.
-    publisher.publish(ProverOutputRequest{job.id, job.size, task.proof, task.public_data},
-                      std::move(heartbeat));
+    node.publisher.publish(ProverOutputRequest{job.id, job.size, task.proof, task.public_data},
+                           std::move(heartbeat));
     if (is_verify) {
         if (verify_block_proof(job.size, task.proof)) {
             LOG(INFO) << "Proof verified succeed";

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "prover/api_records.hpp"
+#include "prover/client/api_records.hpp"
 
 namespace pelm::client {
 

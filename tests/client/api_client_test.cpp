@@ -13,9 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "prover/api_client.hpp"
-#include "prover/api_records.hpp"
-#include "prover/api_result.hpp"
+#include "prover/client/api_client.hpp"
+#include "prover/client/api_records.hpp"
+#include "prover/client/api_result.hpp"
+#include "prover/client/node_url.hpp"
 #include "tests/client/client_test_support.hpp"
 #include "tests/common/fake_node.hpp"
 #include "tests/utils/log_capture.hpp"
@@ -110,24 +111,77 @@ TEST(ApiClientRequests, ANameThatIsNotUtf8IsRefusedBeforeAnythingIsSent) {
     EXPECT_TRUE(node.requests().empty());
 }
 
-TEST(ApiClientRequests, OnlyPlainHttpUrlsAreAccepted) {
-    EXPECT_THROW(
-        {
-            try {
-                ApiClient client("https://127.0.0.1:1");
-            } catch (const std::invalid_argument& e) {
-                EXPECT_STREQ(e.what(), "'https' scheme is not supported.");
-                throw;
-            }
-        },
-        std::invalid_argument);
-    EXPECT_THROW(ApiClient("ftp://127.0.0.1:1"), std::invalid_argument);
-
+TEST(NodeUrls, AcceptedOnesReachTheirNodeAndRefusedOnesAreNamed) {
     FakeNode node;
-    ApiClient without_scheme("127.0.0.1:" + std::to_string(node.port()));
-    EXPECT_TRUE(get_jobs(without_scheme).ok);
-    EXPECT_EQ(without_scheme.server_url(), "127.0.0.1:" + std::to_string(node.port()));
-    EXPECT_EQ(node.count("/get_jobs"), 1u);
+    const std::string host_port = "127.0.0.1:" + std::to_string(node.port());
+    const struct {
+        std::string url;
+        // The path of "/get_jobs" as the node sees it; empty: the url is refused, with `fault`.
+        std::string path;
+        std::string fault;
+    } cases[] = {
+        {"http://" + host_port, "/get_jobs", ""},
+        {host_port, "/get_jobs", ""},
+        {"HTTP://" + host_port, "/get_jobs", ""},
+        {"hTtP://" + host_port + "/", "/get_jobs", ""},
+        {"http://127.0.0.1:000" + std::to_string(node.port()), "/get_jobs", ""},
+        {"http://" + host_port + "/api", "/api/get_jobs", ""},
+        {"http://" + host_port + "/api/v1/", "/api/v1/get_jobs", ""},
+        {host_port + "/n%20a/x+y;z=1:@", "/n%20a/x+y;z=1:@/get_jobs", ""},
+        {"https://" + host_port, "", "the scheme 'https' is not supported, only plain http"},
+        {"ftp://" + host_port, "", "the scheme 'ftp' is not supported, only plain http"},
+        {"http://user:secret@" + host_port, "",
+         "user information ('user@' or 'user:password@') is not accepted"},
+        {"http://user@" + host_port + "/api", "",
+         "user information ('user@' or 'user:password@') is not accepted"},
+        {"http://" + host_port + "/api?key=1", "", "a query ('?') is not accepted"},
+        {"http://" + host_port + "?", "", "a query ('?') is not accepted"},
+        {"http://" + host_port + "/#top", "", "a fragment ('#') is not accepted"},
+        {"http://:" + std::to_string(node.port()), "", "no host"},
+        {"http://", "", "no host"},
+        {"http://127.0.0.1:", "", "the port must be a number from 1 to 65535"},
+        {"http://127.0.0.1:0", "", "the port must be a number from 1 to 65535"},
+        {"http://127.0.0.1:65536", "", "the port must be a number from 1 to 65535"},
+        {"http://127.0.0.1:99999999999999999999", "", "the port must be a number from 1 to 65535"},
+        {"http://127.0.0.1:80a", "", "the port must be a number from 1 to 65535"},
+        {"http://::1:80", "", "an IPv6 host must be hex digits, ':' and '.' in brackets"},
+        {"http://[::1", "", "an IPv6 host must be hex digits, ':' and '.' in brackets"},
+        {"http://[::1]x", "", "only a ':' and the port may follow an IPv6 host"},
+        {"http://no de:80", "",
+         "the host holds a character other than letters, digits, '-', '.', '_' and '~'"},
+        {"http://" + host_port + "/a b", "",
+         "the path holds a character that a URL path cannot carry unencoded"},
+        {"http://" + host_port + "/%zz", "",
+         "the path holds a character that a URL path cannot carry unencoded"},
+        {"http://" + host_port + "/\xc3\xbc", "",
+         "the path holds a character that a URL path cannot carry unencoded"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        if (c.path.empty()) {
+            EXPECT_THROW(
+                {
+                    try {
+                        ApiClient client(c.url);
+                    } catch (const std::invalid_argument& e) {
+                        EXPECT_EQ(std::string(e.what()), "node url '" + c.url + "': " + c.fault);
+                        throw;
+                    }
+                },
+                std::invalid_argument);
+            continue;
+        }
+        ApiClient client(c.url);
+        EXPECT_EQ(client.server_url(), c.url);
+        const size_t before = node.requests().size();
+        EXPECT_TRUE(get_jobs(client).ok);
+        const std::vector<NodeRequest> requests = node.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().path, c.path);
+    }
+    EXPECT_EQ(pelm::parse_node_url("http://[::1]:09000/x/").host, "[::1]");
+    EXPECT_EQ(pelm::parse_node_url("http://[::1]:09000/x/").port, 9000);
+    EXPECT_EQ(pelm::parse_node_url("http://[::1]:09000/x/").base_path, "/x");
 }
 
 TEST(ApiClientGetJobs, AnswerTable) {

@@ -5,19 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
 #include <set>
+#include <streambuf>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,7 +33,7 @@
 #include "kestro/utils/cmd_parser.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "kestro/utils/thread.hpp"
-#include "prover/api_client.hpp"
+#include "prover/client/api_client.hpp"
 #include "prover/client/client.hpp"
 #include "prover/client/node_list.hpp"
 #include "prover/client/proof_keeping.hpp"
@@ -90,6 +98,70 @@ void log_to_file(const std::string& path) {
     const char* args[] = {"pelm_node", "--log-file", path.c_str()};
     parser.parse(3, args);
 }
+
+// The log lines of the front end with the time each was written, for the life of the object.
+class StampedLog {
+  public:
+    StampedLog() : stream_(&lines_), capture_() {
+        capture_.plain();
+        kestro::utils::opt_log_stream = &stream_;
+    }
+
+    std::string text() const { return lines_.text(); }
+    // When the first line holding `part` was written.
+    std::optional<std::chrono::steady_clock::time_point> when(const std::string& part) const {
+        return lines_.when(part);
+    }
+
+  private:
+    // Every log line is one write of the whole line.
+    class Lines : public std::streambuf {
+      public:
+        std::string text() const {
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::string all;
+            for (const auto& line : lines_) {
+                all += line.second;
+            }
+            return all;
+        }
+        std::optional<std::chrono::steady_clock::time_point> when(const std::string& part) const {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const auto& line : lines_) {
+                if (line.second.find(part) != std::string::npos) {
+                    return line.first;
+                }
+            }
+            return std::nullopt;
+        }
+
+      protected:
+        std::streamsize xsputn(const char* text, std::streamsize length) override {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.emplace_back(std::chrono::steady_clock::now(),
+                                std::string(text, static_cast<std::size_t>(length)));
+            return length;
+        }
+        int_type overflow(int_type c) override {
+            const char byte = traits_type::to_char_type(c);
+            return traits_type::eq_int_type(c, traits_type::eof()) || xsputn(&byte, 1) == 1
+                       ? traits_type::not_eof(c)
+                       : traits_type::eof();
+        }
+
+      private:
+        mutable std::mutex mutex_;
+        std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> lines_;
+    };
+
+    Lines lines_;
+    std::ostream stream_;
+    // Last: it restores the log settings, the stream among them, before the stream goes.
+    kestro_test::LogCapture capture_;
+};
+
+// The time and body of each job's first offer to a node.
+using FirstOffers = std::map<int, std::pair<std::chrono::steady_clock::time_point, std::string>>;
 
 // A job list of one job of the test circuit, whose proof the engine makes in a moment.
 std::string one_job(int id) {
@@ -320,28 +392,27 @@ TEST_F(ClientProcess, TheStopKeepsEveryProofThatWaitsOrIsOffered) {
             });
             auto nodes = std::make_shared<pelm::client::NodeList>(std::vector<std::string>(1, node.url()));
             pelm::client::stop_at_exit(nodes);
-            pelm::client::ProofPublisher& publisher = nodes->publisher_of(nodes->clients()[0]);
-            client_test::publish(publisher, proof_of_block(4));
-            client_test::publish(publisher, proof_of_block(5));
-            auto offering = std::async(std::launch::async, [&] {
-                try {
-                    client_test::publish(publisher, proof_of_block(6));
-                    return false;
-                } catch (const kestro::utils::InterruptError&) {
-                    return true;
-                }
-            });
+            pelm::client::Node& client = nodes->node_of(nodes->clients()[0]);
+            for (const int id : {4, 5, 6}) {
+                client_test::publish(client, proof_of_block(id));
+            }
             report.check(node.wait_for("/publish", 3, kMustHappen), "no offer of block 6");
             kestro::utils::safe_exit(SIGINT);
-            report.check(offering.wait_for(kMustHappen) == std::future_status::ready && offering.get(),
-                         "the offer did not end with the stop");
-            for (const int id : {4, 5, 6}) {
-                const std::string path = dir + "/" + pelm::client::kept_proof_name(node.url(), id, 0);
+            // A proof handed over after the stop is kept at once.
+            bool refused = false;
+            try {
+                client_test::publish(client, proof_of_block(7));
+            } catch (const kestro::utils::InterruptError&) {
+                refused = true;
+            }
+            report.check(refused, "a proof was taken after the stop");
+            for (const int id : {4, 5, 6, 7}) {
+                const std::string path = dir + "/" + client_test::kept_name(node.url(), id);
                 report.check(client_test::wait_for_file(path, kMustHappen), "not kept at the stop: " + path);
             }
             nodes.reset();
-            for (const int id : {4, 5, 6}) {
-                const std::string path = dir + "/" + pelm::client::kept_proof_name(node.url(), id, 0);
+            for (const int id : {4, 5, 6, 7}) {
+                const std::string path = dir + "/" + client_test::kept_name(node.url(), id);
                 const std::string text = client_test::read_file(path);
                 report.check(text == json(proof_of_block(id)).dump(), "kept proof: " + text);
                 report.check(contains(log.text(), client_test::stopped_line(id, node.url(), path)),
@@ -354,64 +425,91 @@ TEST_F(ClientProcess, TheStopKeepsEveryProofThatWaitsOrIsOffered) {
         ExitedWithCode(0), "");
 }
 
-TEST_F(ClientProcess, ANodeThatDoesNotTakeItsProofHoldsUpNoOtherNode) {
+TEST_F(ClientProcess, ANodeThatNeverAnswersItsOffersHoldsUpNeitherThePollsNorTheFirstOffers) {
     EXPECT_EXIT(
         {
             ChildReport report;
-            kestro_test::LogCapture log;
-            log.plain();
+            StampedLog log;
             const std::string dir = pelm_test::make_temporary_directory("pelm_proofs_");
             pelm::client::save_dir = dir;
-            pelm::client::publish_policy.first_pause = std::chrono::milliseconds(1);
-            pelm::client::publish_policy.longest_pause = std::chrono::milliseconds(20);
-            std::atomic<int> first_polls{0};
-            std::atomic<int> second_polls{0};
-            // Each node hands out one job; the first never takes a proof.
-            FakeNode first([&](const NodeRequest& request) {
+            using Clock = std::chrono::steady_clock;
+            std::mutex mutex;
+            std::vector<Clock::time_point> healthy_polls;
+            // The time and body of each job's first offer.
+            FirstOffers first_offers;
+            // The healthy node has no job; the other hands out one job on each of its first three polls
+            // and never answers an offer.
+            FakeNode healthy([&](const NodeRequest& request) {
                 if (request.path == "/get_jobs") {
-                    return NodeReply{200, first_polls++ == 0 ? one_job(1) : "[]"};
+                    std::lock_guard<std::mutex> lock(mutex);
+                    healthy_polls.push_back(Clock::now());
                 }
-                return NodeReply{request.path == "/publish" ? 500 : 200, ""};
+                return NodeReply{200, "[]"};
             });
-            FakeNode second([&](const NodeRequest& request) {
-                return NodeReply{200, request.path == "/get_jobs" && second_polls++ == 0 ? one_job(2) : ""};
+            std::atomic<int> polls{0};
+            FakeNode silent([&](const NodeRequest& request) {
+                if (request.path == "/get_jobs") {
+                    const int poll = ++polls;
+                    return NodeReply{200, poll <= 3 ? one_job(poll) : "[]"};
+                }
+                if (request.path == "/publish") {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    first_offers.emplace(json::parse(request.body).at("job_id").get<int>(),
+                                         std::make_pair(Clock::now(), request.body));
+                }
+                return NodeReply{200, "", request.path == "/publish"};
             });
-            enable(first.url());
-            pelm::client::server_urls.push_back(second.url());
-            pelm::client::heartbeat_interval = 20;
+            enable(healthy.url());
+            pelm::client::server_urls.push_back(silent.url());
+            pelm::client::cycle_wait = 50;
             ClientThread client;
-
-            report.check(first.wait_for("/publish", 1, kEngineMayTake), "no offer to the first node");
-            report.check(second.wait_for("/get_jobs", 1, kMustHappen), "the second node was not polled");
-            report.check(second.wait_for("/publish", 1, kEngineMayTake), "the second job was not published");
-            const auto offers = first.count("/publish");
-            const auto heartbeats = first.count("/working_on");
-            report.check(first.wait_for("/publish", offers + 3, kMustHappen), "the offers ended");
-            report.check(first.wait_for("/working_on", heartbeats + 3, kMustHappen), "the heartbeats ended");
+            report.check(silent.wait_for("/publish", 3, kEngineMayTake), "not every proof was offered");
+            const auto later = [&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                return healthy_polls.size() + 3;
+            }();
+            report.check(healthy.wait_for("/get_jobs", later, kMustHappen), "the polls ended");
             kestro::utils::safe_exit(SIGINT);
             report.check(client.ended(), "the front end did not end at the stop");
 
-            const std::vector<NodeRequest> requests = first.requests();
-            const auto offer = std::find_if(requests.begin(), requests.end(),
-                                            [](const NodeRequest& r) { return r.path == "/publish"; });
-            const std::string path = dir + "/" + pelm::client::kept_proof_name(first.url(), 1, 0);
-            const std::string text = client_test::read_file(path);
-            report.check(offer != requests.end() && text == offer->body, "kept proof: " + text);
-            report.check(contains(log.text(), client_test::stopped_line(1, first.url(), path)),
-                         "log: " + log.text());
-            report.check(second.count("/publish") == 1, "the second proof was offered again");
+            // Against the 30 s that an offer may wait for the node's answer.
+            const auto soon = std::chrono::seconds(5);
+            std::lock_guard<std::mutex> lock(mutex);
+            for (int id = 1; id <= 3; ++id) {
+                const std::string which = "block " + std::to_string(id);
+                const auto proved =
+                    log.when("INFO Proof generate succeed for block: " + std::to_string(id) + "\n");
+                report.check(proved.has_value(), which + " was not proved");
+                if (!proved) {
+                    continue;
+                }
+                const auto offer = first_offers.find(id);
+                report.check(offer != first_offers.end() && offer->second.first - *proved < soon,
+                             "the first offer of " + which + " came late");
+                report.check(std::any_of(healthy_polls.begin(), healthy_polls.end(),
+                                         [&](Clock::time_point poll) {
+                                             return poll > *proved && poll - *proved < soon;
+                                         }),
+                             "no poll of the healthy node soon after the proof of " + which);
+                const std::string path = dir + "/" + client_test::kept_name(silent.url(), id);
+                report.check(
+                    offer != first_offers.end() && client_test::read_file(path) == offer->second.second,
+                    "not kept at the stop: " + path);
+                report.check(contains(log.text(), client_test::stopped_line(id, silent.url(), path)),
+                             "no stop line for " + which);
+            }
             std::filesystem::remove_all(dir);
             report.finish();
         },
         ExitedWithCode(0), "");
 }
 
-TEST_F(ClientProcess, AProofIsKeptBesideTheLogFileElseInTheLog) {
+TEST_F(ClientProcess, AProofIsKeptBesideTheLogFileWhenTheSaveDirectoryCannotTakeIt) {
     EXPECT_EXIT(
         {
             ChildReport report;
-            // Root may write wherever permissions say no: the places that cannot be written here are a
-            // path under a regular file and directories that are gone.
+            // Root may write wherever permissions say no: a place that cannot be written here is a path
+            // under a regular file.
             const std::string root = pelm_test::make_temporary_directory("pelm_keep_");
             std::ofstream(root + "/file") << "not a directory";
             const std::string log_dir = root + "/logs";
@@ -421,35 +519,127 @@ TEST_F(ClientProcess, AProofIsKeptBesideTheLogFileElseInTheLog) {
             log.plain();
             pelm::client::save_dir = root + "/file/sub";
             FakeNode node([](const NodeRequest&) { return NodeReply{404, ""}; });
-            pelm::ApiClient client(node.url());
-            pelm::client::ProofPublisher publisher(client);
             const pelm::ProverOutputRequest proof = proof_of_block(7);
-            const std::string body = json(proof).dump();
-            const std::string failed = "ERROR Fail to publish the proof of block: 7 to " + node.url() +
-                                       ": status 404; the proof is kept in ";
-
-            client_test::publish(publisher, proof);
             const std::string path = log_dir + "/proof_127.0.0.1_" + std::to_string(node.port()) + "_7.json";
+            {
+                pelm::client::Node client(node.url());
+                client_test::publish(client, proof);
+                report.check(client_test::wait_for_file(path, kMustHappen), "not kept: " + path);
+                // The line follows the file: the node's end waits for it.
+            }
             const std::string text = client_test::read_file(path);
-            report.check(text == body, "kept proof: " + text);
-            report.check(contains(log.text(), failed + path + "\n"), "log: " + log.text());
-
-            std::filesystem::remove_all(log_dir);
-            const std::string work_dir = root + "/work";
-            std::filesystem::create_directory(work_dir);
-            report.check(chdir(work_dir.c_str()) == 0, "chdir");
-            std::filesystem::remove(work_dir);
-            log.clear();
-            client_test::publish(publisher, proof);
-            const std::string logged = log.text();
-            report.check(contains(logged, failed + "the log\n"), "log: " + logged);
-            const std::string body_line = "its /publish body: " + body + "\n";
-            report.check(contains(logged, body_line), "log: " + logged);
-            report.check(std::count(logged.begin(), logged.end(), '\n') == 2, "log: " + logged);
+            report.check(text == json(proof).dump(), "kept proof: " + text);
+            report.check(log.text() == "ERROR Fail to publish the proof of block: 7 to " + node.url() +
+                                           ": status 404; the proof is kept in " + path + "\n",
+                         "log: " + log.text());
             std::filesystem::remove_all(root);
             report.finish();
         },
         ExitedWithCode(0), "");
+}
+
+// What is written to standard error while the object lives; the bytes go to a pipe, so a file-size
+// limit does not reach them. For a few kilobytes: the pipe is read at the end.
+class StandardErrorCapture {
+  public:
+    StandardErrorCapture() : saved_(dup(STDERR_FILENO)) {
+        if (pipe(pipe_) == 0) {
+            dup2(pipe_[1], STDERR_FILENO);
+        }
+    }
+    ~StandardErrorCapture() { text(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    // Puts standard error back and returns what was written to it.
+    std::string text() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+            close(pipe_[1]);
+            char buffer[4096];
+            for (ssize_t n; (n = read(pipe_[0], buffer, sizeof buffer)) > 0;) {
+                text_.append(buffer, static_cast<std::size_t>(n));
+            }
+            close(pipe_[0]);
+        }
+        return text_;
+    }
+
+  private:
+    int saved_;
+    int pipe_[2] = {-1, -1};
+    std::string text_;
+};
+
+// Keeps a proof where no directory can take it, at the log level FATAL; reports through the exit status.
+[[noreturn]] void keep_with_nowhere_to_write() {
+    ChildReport report;
+    // Writes past the file-size limit fail instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    const std::string root = pelm_test::make_temporary_directory("pelm_nowhere_");
+    std::ofstream(root + "/file") << "not a directory";
+    std::filesystem::create_directory(root + "/logs");
+    std::filesystem::create_directory(root + "/save");
+    std::filesystem::create_directory(root + "/work");
+    log_to_file(root + "/logs/pelm.log");
+    // The open log file moves out of its directory, which then goes: the log itself still works.
+    const std::string log_path = root + "/pelm.log";
+    std::filesystem::rename(root + "/logs/pelm.log", log_path);
+    std::filesystem::remove(root + "/logs");
+    kestro::utils::opt_log_level = kestro::utils::log_level::FATAL;
+    kestro::utils::opt_log_color = false;
+    pelm::ApiClient client("http://127.0.0.1:1");
+    // Long enough for no file to take it under the limit below.
+    const pelm::ProverOutputRequest proof{7, 2, std::string(4000, 'p'), "00ff"};
+    const std::string line = "No directory could keep the proof of block: 7 for http://127.0.0.1:1 (";
+    const std::string body = "); its /publish body: " + json(proof).dump() + "\n";
+    const struct {
+        const char* what;
+        std::string save_dir;
+        std::string work_dir;
+        // The size no file may pass, the log's included (which is longer already); 0: no limit.
+        rlim_t file_limit;
+        std::string where;
+    } cases[] = {
+        {"every directory gone", root + "/file/sub", root + "/work", 0, "the log and standard error"},
+        {"a file-size limit", root + "/save", root, 1000, "standard error"},
+    };
+    for (const auto& c : cases) {
+        report.check(chdir(c.work_dir.c_str()) == 0, "chdir");
+        if (c.work_dir == root + "/work") {
+            std::filesystem::remove(c.work_dir);
+        }
+        pelm::client::save_dir = c.save_dir;
+        const std::uintmax_t logged_before = std::filesystem::file_size(log_path);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (c.file_limit > 0) {
+            const rlimit limit{c.file_limit, saved.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        StandardErrorCapture standard_error;
+        const std::string where = pelm::client::keep_proof(client, proof);
+        const std::string stderr_text = standard_error.text();
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        const std::string what = std::string(c.what) + ": ";
+        report.check(where == c.where, what + "kept in " + where);
+        report.check(stderr_text.rfind(line, 0) == 0 && stderr_text.size() > body.size() &&
+                         stderr_text.compare(stderr_text.size() - body.size(), body.size(), body) == 0,
+                     what + "standard error: " + stderr_text);
+        const std::string logged = client_test::read_file(log_path).substr(logged_before);
+        report.check(c.file_limit > 0 || (contains(logged, "ERROR " + line) && contains(logged, body)),
+                     what + "log: " + logged);
+        report.check(std::filesystem::is_empty(root + "/save"), what + "a file in the save directory");
+    }
+    std::filesystem::remove_all(root);
+    report.finish();
+}
+
+TEST_F(ClientProcess, WithNowhereToWriteTheBodyGoesToStandardErrorWhateverTheLogLevel) {
+    EXPECT_EXIT(keep_with_nowhere_to_write(), ExitedWithCode(0), "");
 }
 
 TEST_F(ClientProcess, TheStopEndsAJobItsHeartbeatAndThePolling) {

@@ -11,16 +11,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "prover/api_records.hpp"
+#include "prover/client/api_records.hpp"
 #include "prover/client/client_options.hpp"
-#include "prover/client/heartbeat.hpp"
+#include "prover/client/node_list.hpp"
+#include "prover/client/node_url.hpp"
+#include "prover/client/proof_keeping.hpp"
 #include "prover/client/proof_publication.hpp"
 #include "prover/engine_options.hpp"
 #include "tests/engine/test_circuit.hpp"
@@ -82,9 +83,14 @@ inline std::string stopped_line(int id, const std::string& url, const std::strin
            "; the proof is kept in " + path + "\n";
 }
 
-// Publishes `proof` through `publisher` with a heartbeat of its job, as a job does.
-inline void publish(pelm::client::ProofPublisher& publisher, const pelm::ProverOutputRequest& proof) {
-    publisher.publish(proof, std::make_unique<pelm::client::Heartbeat>(publisher.client(), proof.job_id));
+// Hands `proof` to the publisher of `node` with a heartbeat of its job, as a job does.
+inline void publish(pelm::client::Node& node, const pelm::ProverOutputRequest& proof) {
+    node.publisher.publish(proof, node.heartbeats.start(proof.job_id));
+}
+
+// The name under which a proof of job `job_id` for the node at `url` is kept first.
+inline std::string kept_name(const std::string& url, int job_id) {
+    return pelm::client::kept_proof_name(pelm::parse_node_url(url), job_id, 0);
 }
 
 // Whether a file exists at `path` within `limit`.

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,8 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "prover/api_client.hpp"
 #include "prover/block_pool.hpp"
+#include "prover/client/api_client.hpp"
 #include "prover/client/client.hpp"
 #include "prover/client/heartbeat.hpp"
 #include "prover/client/job_poll.hpp"
@@ -56,7 +58,7 @@ using node_test::NodeRequest;
 using node_test::RefusingPort;
 using pelm::ApiClient;
 using pelm::ProverJob;
-using pelm::client::ProofPublisher;
+using pelm::client::Node;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -87,9 +89,8 @@ ProverJob job_of(int id, const json& witness) {
 }
 
 // Runs a job on a thread of its own; the test fails instead of hanging when it does not end.
-void run_job(ProverJob& job, ApiClient& client, int device) {
-    ProofPublisher publisher(client);
-    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, publisher, device); });
+void run_job(ProverJob& job, Node& node, int device) {
+    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, node, device); });
     ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
     done.get();
 }
@@ -239,7 +240,7 @@ bool is_publish(const NodeRequest& request) {
 }
 
 // The one real proof of this program: the engine's default prover settings take seconds for it.
-TEST_F(RunProverJob, TheJobEndsAfterTheFirstOfferAndHeartbeatsGoOnUntilTheNodeTakesTheProof) {
+TEST_F(RunProverJob, TheJobEndsWithItsProofAndHeartbeatsGoOnUntilTheNodeTakesTheProof) {
     pelm::client::block_size = 8;
     pelm::client::heartbeat_interval = 20;
     pelm::client::publish_policy = {std::chrono::milliseconds(20), std::chrono::milliseconds(20),
@@ -255,15 +256,14 @@ TEST_F(RunProverJob, TheJobEndsAfterTheFirstOfferAndHeartbeatsGoOnUntilTheNodeTa
         }
         return NodeReply{503, ""};
     });
-    ApiClient client(node.url());
-    auto publisher = std::make_unique<ProofPublisher>(client);
+    auto client = std::make_unique<Node>(node.url());
     ProverJob job = job_of(-7, tagged_witness(0, {1, 2}));
     GateScope gates;
-    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, *publisher, 0); });
+    auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, *client, 0); });
     ASSERT_TRUE(gates.gate().wait_entered(1, kEngineMayTake));
     ASSERT_TRUE(node.wait_for("/working_on", 3, kMustHappen));
     gates.gate().release(1);
-    // The job ends once its proof was offered, whether the node took it or not.
+    // The job ends with its proof and its check, whatever the node does with the proof.
     ASSERT_EQ(done.wait_for(kEngineMayTake), std::future_status::ready);
     done.get();
     // Offers and heartbeats go on: the node still sees the job worked on.
@@ -277,14 +277,15 @@ TEST_F(RunProverJob, TheJobEndsAfterTheFirstOfferAndHeartbeatsGoOnUntilTheNodeTa
         kMustHappen));
     node_takes_proofs = true;
     ASSERT_EQ(taken.get_future().wait_for(kMustHappen), std::future_status::ready);
-    // The offer that the node took ends the heartbeat before the publisher goes.
-    publisher.reset();
+    // The offer that the node took ends the heartbeat: ten periods later no more have come than one on its
+    // way and one just due when the node took the proof.
+    std::this_thread::sleep_for(kMustNotHappen);
+    client.reset();
 
     const std::vector<NodeRequest> requests = node.requests();
-    // The node took the last publication; a heartbeat already on its way may still follow it.
     const auto last = std::find_if(requests.rbegin(), requests.rend(), is_publish);
     ASSERT_NE(last, requests.rend());
-    EXPECT_LE(last - requests.rbegin(), 1);
+    EXPECT_LE(last - requests.rbegin(), 2);
     for (const NodeRequest& request : requests) {
         if (!is_publish(request)) {
             EXPECT_EQ(request.path, "/working_on");
@@ -341,7 +342,7 @@ TEST_F(RunProverJob, AJobWhoseSizeIsNotItsWitnessesFailsBeforeAnyPool) {
          "job size 5 is not the block size 2 of this prover in strict mode"},
     };
     FakeNode node;
-    ApiClient client(node.url());
+    Node client(node.url());
     GateScope gates;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -368,16 +369,15 @@ TEST_F(RunProverJob, AJobWhoseSizeIsNotItsWitnessesFailsBeforeAnyPool) {
 TEST_F(RunProverJob, AFailingHeartbeatIsLoggedOncePerJob) {
     pelm::client::heartbeat_interval = 10;
     FakeNode node([](const NodeRequest&) { return NodeReply::verbatim(""); });
-    ApiClient client(node.url());
-    ProofPublisher publisher(client);
+    Node client(node.url());
     GateScope gates;
     // Witnesses that fail after the gate: no proof is made.
     for (const int id : {21, 22}) {
         ProverJob job = job_of(id, tagged_witness(id, {300, 1}));
-        auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, publisher, 0); });
+        auto done = std::async(std::launch::async, [&] { pelm::client::run_prover_job(job, client, 0); });
         ASSERT_TRUE(gates.gate().wait_entered(id - 20, kEngineMayTake));
-        // Heartbeats go one after another: once the node has the job's third, the client has taken in
-        // the failures of the first two.
+        // A job's heartbeats go one after another: once the node has the job's third, the client has
+        // taken in the failures of the first two.
         const std::string body = R"({"job_id":)" + std::to_string(id) + R"(,"prover_name":"proverT"})";
         ASSERT_TRUE(node.wait_until(
             [&](const std::vector<NodeRequest>& now) {
@@ -426,7 +426,7 @@ TEST_F(RunProverJob, AFailedAttemptOrARefusedWitnessEndsTheJobAloneWithoutPublic
          "invalid CUDA device 1: this process has 1 device(s)"},
     };
     FakeNode node;
-    ApiClient client(node.url());
+    Node client(node.url());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
@@ -439,46 +439,12 @@ TEST_F(RunProverJob, AFailedAttemptOrARefusedWitnessEndsTheJobAloneWithoutPublic
     EXPECT_TRUE(node.requests().empty());
 }
 
-TEST_F(RunProverJob, APublicationThatHangsHoldsUpNeitherTheHeartbeatsOfTheNodesOtherJobsNorItsPolls) {
-    pelm::client::heartbeat_interval = 20;
-    std::mutex mutex;
-    std::vector<std::chrono::steady_clock::time_point> beats;
-    FakeNode node([&](const NodeRequest& request) {
-        if (request.path == "/working_on") {
-            std::lock_guard<std::mutex> lock(mutex);
-            beats.push_back(std::chrono::steady_clock::now());
-        }
-        return NodeReply{200, "[]", is_publish(request)};
-    });
-    ApiClient client(node.url());
-    auto publication = std::async(std::launch::async, [&] {
-        return client.publish(pelm::ProverOutputRequest{4, 2, "{}", "00"});
-    });
-    ASSERT_TRUE(node.wait_for("/publish", 1, kMustHappen));
-    {
-        pelm::client::Heartbeat heartbeat(client, 5);
-        EXPECT_TRUE(node.wait_for("/working_on", 10, kMustHappen));
-        auto poll = std::async(std::launch::async, [&] {
-            return client.get_jobs(pelm::ProverInputRequest{"proverT", 2, 1});
-        });
-        EXPECT_EQ(poll.wait_for(kMustHappen), std::future_status::ready);
-    }
-    client.stop();
-    EXPECT_EQ(publication.get(), -1);
-    std::lock_guard<std::mutex> lock(mutex);
-    // Each heartbeat leaves one interval after the answer to the one before: a gap far beyond that would
-    // be a heartbeat waiting for the publication.
-    for (size_t i = 1; i < beats.size(); ++i) {
-        EXPECT_LT(beats[i] - beats[i - 1], std::chrono::seconds(1)) << i;
-    }
-}
-
 TEST_F(RunProverJob, APoolThatCannotBeBuiltFailsTheJob) {
     const bool saved = pelm::generate_key_if_not_exist;
     pelm::generate_key_if_not_exist = false;
     pelm::client::heartbeat_interval = 0;
     FakeNode node;
-    ApiClient client(node.url());
+    Node client(node.url());
     ProverJob job = job_of(13, tagged_witness(1, {1, 2, 3}));
     job.size = 3;
     run_job(job, client, 0);
@@ -491,10 +457,9 @@ TEST_F(RunProverJob, APoolThatCannotBeBuiltFailsTheJob) {
 TEST_F(RunProverJob, BlockSizeMustBeSet) {
     pelm::client::block_size = 0;
     FakeNode node;
-    ApiClient client(node.url());
-    ProofPublisher publisher(client);
+    Node client(node.url());
     ProverJob job = job_of(1, tagged_witness(1, {1, 2}));
-    EXPECT_THROW(pelm::client::run_prover_job(job, publisher, 0), std::logic_error);
+    EXPECT_THROW(pelm::client::run_prover_job(job, client, 0), std::logic_error);
     EXPECT_THAT(log_.text(),
                 HasSubstr("FATAL Check Failed: [0 < block_size]\n\t0 vs. 0, block size should be set "
                           "manually for client mode"));
@@ -524,6 +489,16 @@ class PublishProof : public NodeClientTest {
     const pelm::ProverOutputRequest proof_{4, 2, "{\"A\": [\"1\"]}", "00ff"};
 };
 
+// The requests to `path` of job `id` among `requests`.
+std::ptrdiff_t requests_of(const std::vector<NodeRequest>& requests, const std::string& path, int id) {
+    const std::string job = R"("job_id":)" + std::to_string(id) + ",";
+    const std::string last_job = R"("job_id":)" + std::to_string(id) + "}";
+    return std::count_if(requests.begin(), requests.end(), [&](const NodeRequest& r) {
+        return r.path == path &&
+               (r.body.find(job) != std::string::npos || r.body.find(last_job) != std::string::npos);
+    });
+}
+
 TEST_F(PublishProof, AnOutageIsRiddenOutAndTheProofTakenOnce) {
     // Down in several ways, then up again.
     std::atomic<int> requests{0};
@@ -539,12 +514,11 @@ TEST_F(PublishProof, AnOutageIsRiddenOutAndTheProofTakenOnce) {
                 return NodeReply{200, ""};
         }
     });
-    ApiClient client(node.url());
     {
-        ProofPublisher publisher(client, policy(1, 4, 600000));
-        publish(publisher, proof_);
+        Node client(node.url(), pelm::NodeLimits(), policy(1, 4, 600000));
+        publish(client, proof_);
         ASSERT_TRUE(node.wait_for("/publish", 4, kMustHappen));
-        // The offer in flight ends before the publisher does.
+        // The offer in flight ends before the node's client does.
     }
     EXPECT_EQ(node.count("/publish"), 4u);
     for (const NodeRequest& request : node.requests()) {
@@ -558,28 +532,27 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
     RefusingPort refusing;
     FakeNode refuses([](const NodeRequest&) { return NodeReply{404, "no such job"}; });
     FakeNode down([](const NodeRequest&) { return NodeReply{503, ""}; });
-    ApiClient refusing_client(refuses.url()), down_client(down.url()), unreachable(refusing.url());
     const struct {
         const char* what;
-        ApiClient& client;
+        std::string url;
         std::string reason;
     } cases[] = {
-        {"refused for good", refusing_client, "status 404"},
-        {"down for longer than the client waits", down_client, "status 503"},
-        {"unreachable", unreachable, "no connection (refused or unreachable)"},
+        {"refused for good", refuses.url(), "status 404"},
+        {"down for longer than the client waits", down.url(), "status 503"},
+        {"unreachable", refusing.url(), "no connection (refused or unreachable)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
-        const std::string path = dir_ + "/" + pelm::client::kept_proof_name(c.client.server_url(), 4, 0);
+        const std::string path = dir_ + "/" + client_test::kept_name(c.url, 4);
         {
-            ProofPublisher publisher(c.client, policy(1, 64, 50));
-            publish(publisher, proof_);
+            Node client(c.url, pelm::NodeLimits(), policy(1, 64, 50));
+            publish(client, proof_);
             EXPECT_TRUE(client_test::wait_for_file(path, kMustHappen));
             // The line follows the file: the publisher's end waits for it.
         }
-        EXPECT_EQ(log_.text(), "ERROR Fail to publish the proof of block: 4 to " + c.client.server_url() +
-                                   ": " + c.reason + "; the proof is kept in " + path + "\n");
+        EXPECT_EQ(log_.text(), "ERROR Fail to publish the proof of block: 4 to " + c.url + ": " + c.reason +
+                                   "; the proof is kept in " + path + "\n");
         EXPECT_EQ(read_file(path), json(proof_).dump());
     }
     // A refusal ends the offers at once; growing pauses keep an outage's offers few (offers at 0, 1, 3, 7,
@@ -590,71 +563,221 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
     EXPECT_EQ(files(), 3u);
 }
 
-TEST_F(PublishProof, AtMostSoManyProofsOfANodeWaitWithTheirHeartbeatsAndTheRestAreKeptAtOnce) {
+TEST_F(PublishProof, AtMostSoManyProofsAreWithThePublisherTheOneOfferedIncluded) {
     pelm::client::heartbeat_interval = 10;
+    // The offer of block 1 gets no answer; the others are refused for the moment.
     FakeNode node([](const NodeRequest& request) {
-        return NodeReply{request.path == "/publish" ? 500 : 200, ""};
+        if (request.path != "/publish") {
+            return NodeReply{200, ""};
+        }
+        return NodeReply{500, "", request.body.find(R"("job_id":1,)") != std::string::npos};
     });
-    ApiClient client(node.url());
-    pelm::client::PublishPolicy waits = policy(600000, 600000, 3600000);
-    waits.most_waiting = 2;
-    const auto heartbeats_of = [](const std::vector<NodeRequest>& requests, int id) {
-        const std::string body = R"({"job_id":)" + std::to_string(id) + R"(,"prover_name":"proverT"})";
-        return std::count_if(requests.begin(), requests.end(),
-                             [&](const NodeRequest& r) { return r.path == "/working_on" && r.body == body; });
-    };
     const pelm::ProverOutputRequest proofs[] = {
         {1, 2, "{\"A\": 1}", "01"}, {2, 2, "{\"A\": 2}", "02"}, {3, 2, "{\"A\": 3}", "03"}};
     std::vector<std::string> paths;
     for (const auto& proof : proofs) {
-        paths.push_back(dir_ + "/" + pelm::client::kept_proof_name(node.url(), proof.job_id, 0));
+        paths.push_back(dir_ + "/" + client_test::kept_name(node.url(), proof.job_id));
     }
+    pelm::client::PublishPolicy waits = policy(600000, 600000, 3600000);
+    waits.most_waiting = 2;
     {
-        ProofPublisher publisher(client, waits);
-        for (const auto& proof : proofs) {
-            publish(publisher, proof);
-        }
+        Node client(node.url(), pelm::NodeLimits(), waits);
+        publish(client, proofs[0]);
+        publish(client, proofs[1]);
+        ASSERT_TRUE(node.wait_for("/publish", 2, kMustHappen));
+        // Block 1 is being offered and block 2 waits for its next offer: block 3 is one too many.
+        publish(client, proofs[2]);
         EXPECT_EQ(log_.text(), "WARNING Too many proofs wait for " + node.url() +
                                    "; the proof of block: 3 is kept in " + paths[2] + "\n");
         EXPECT_EQ(read_file(paths[2]), json(proofs[2]).dump());
         EXPECT_EQ(files(), 1u);
-        // The waiting proofs' jobs are still worked on for the node; the kept one's is not.
+        // The jobs of the proofs with the publisher are still worked on for the node; the kept one's is not.
         const std::vector<NodeRequest> before = node.requests();
         EXPECT_TRUE(node.wait_until(
             [&](const std::vector<NodeRequest>& now) {
-                return heartbeats_of(now, 1) >= heartbeats_of(before, 1) + 3 &&
-                       heartbeats_of(now, 2) >= heartbeats_of(before, 2) + 3;
+                return requests_of(now, "/working_on", 1) >= requests_of(before, "/working_on", 1) + 3 &&
+                       requests_of(now, "/working_on", 2) >= requests_of(before, "/working_on", 2) + 3;
             },
             kMustHappen));
-        EXPECT_EQ(heartbeats_of(node.requests(), 3), heartbeats_of(before, 3));
+        EXPECT_EQ(requests_of(node.requests(), "/working_on", 3), 0);
         log_.clear();
+        // The stop ends the offer on its way.
+        client.client.stop();
     }
-    // Its end keeps the proofs that still wait.
+    // Its end keeps the proofs still with the publisher.
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(read_file(paths[i]), json(proofs[i]).dump());
         EXPECT_THAT(log_.text(), HasSubstr(stopped_line(i + 1, node.url(), paths[i])));
     }
-    EXPECT_EQ(node.count("/publish"), 3u);
+    EXPECT_EQ(node.count("/publish"), 2u);
     EXPECT_EQ(files(), 3u);
 }
+
+TEST_F(PublishProof, ANodeThatNeverAnswersItsHeartbeatsHoldsUpNeitherJobsNorPollsNorOffers) {
+    pelm::client::heartbeat_interval = 50;
+    pelm::client::publish_policy = policy(50, 50, 600000);
+    std::atomic<int> polls{0};
+    // Heartbeats get no answer at all; offers are refused for the moment; the first poll hands out two
+    // jobs whose witnesses fail after the gate.
+    FakeNode node([&](const NodeRequest& request) {
+        if (request.path == "/get_jobs") {
+            return NodeReply{200, polls++ == 0 ? json::array({job_entry(11, 2, tagged_witness(11, {300, 1})),
+                                                              job_entry(12, 2, tagged_witness(12, {300, 2}))})
+                                                     .dump()
+                                               : "[]"};
+        }
+        return NodeReply{503, "", request.path == "/working_on"};
+    });
+    pelm::client::NodeList nodes({node.url()});
+    pelm::client::job_number = 2;
+    Node& client = nodes.node_of(nodes.clients()[0]);
+    for (int id = 1; id <= 3; ++id) {
+        publish(client, {id, 2, "{}", "00"});
+    }
+    const auto heartbeats_on_their_way = [](const std::vector<int>& ids) {
+        return [ids](const std::vector<NodeRequest>& now) {
+            return std::all_of(ids.begin(), ids.end(),
+                               [&](int id) { return requests_of(now, "/working_on", id) >= 1; });
+        };
+    };
+    ASSERT_TRUE(node.wait_until(heartbeats_on_their_way({1, 2, 3}), kMustHappen));
+
+    GateScope gates;
+    auto cycle = std::async(std::launch::async, [&] { return pelm::client::run_poll_cycle(nodes); });
+    for (const int id : {11, 12}) {
+        ASSERT_TRUE(gates.gate().wait_entered(static_cast<size_t>(id - 10), kEngineMayTake));
+        ASSERT_TRUE(node.wait_until(heartbeats_on_their_way({id}), kMustHappen));
+        gates.gate().release(1);
+    }
+    // Each job ends with its proof attempt, not with its heartbeat that gets no answer.
+    ASSERT_EQ(cycle.wait_for(kMustHappen), std::future_status::ready);
+    EXPECT_TRUE(cycle.get());
+    auto next = std::async(std::launch::async, [&] { return pelm::client::run_poll_cycle(nodes); });
+    ASSERT_EQ(next.wait_for(kMustHappen), std::future_status::ready);
+    EXPECT_FALSE(next.get());
+    // The waiting proofs are offered again every 50 ms.
+    const std::vector<NodeRequest> before = node.requests();
+    EXPECT_TRUE(node.wait_until(
+        [&](const std::vector<NodeRequest>& now) {
+            for (int id = 1; id <= 3; ++id) {
+                if (requests_of(now, "/publish", id) < requests_of(before, "/publish", id) + 5) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        kMustHappen));
+}
+
+TEST_F(PublishProof, EachJobsHeartbeatKeepsItsPeriodWhileTheNodeAnswersWithinIt) {
+    pelm::client::heartbeat_interval = 1000;
+    const auto period = std::chrono::milliseconds(1000);
+    constexpr int kJobs = 12;
+    std::mutex mutex;
+    std::map<int, std::vector<std::chrono::steady_clock::time_point>> beats;
+    // Each heartbeat is answered after half a period; twelve in a row would take six.
+    FakeNode node([&](const NodeRequest& request) {
+        if (request.path != "/working_on") {
+            return NodeReply{503, ""};
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            beats[json::parse(request.body).at("job_id").get<int>()].push_back(
+                std::chrono::steady_clock::now());
+        }
+        std::this_thread::sleep_for(period / 2);
+        return NodeReply{200, ""};
+    });
+    {
+        Node client(node.url(), pelm::NodeLimits(), policy(600000, 600000, 3600000));
+        for (int id = 1; id <= kJobs; ++id) {
+            publish(client, {id, 2, "{}", "00"});
+        }
+        EXPECT_TRUE(node.wait_until(
+            [](const std::vector<NodeRequest>& now) {
+                for (int id = 1; id <= kJobs; ++id) {
+                    if (requests_of(now, "/working_on", id) < 4) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            kMustHappen));
+        client.client.stop();
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(beats.size(), static_cast<size_t>(kJobs));
+    for (const auto& [id, times] : beats) {
+        for (size_t i = 1; i < times.size(); ++i) {
+            SCOPED_TRACE("job " + std::to_string(id) + ", heartbeat " + std::to_string(i));
+            EXPECT_LT(times[i] - times[i - 1], 2 * period);
+            EXPECT_GT(times[i] - times[i - 1], period / 2);
+        }
+    }
+}
+
+// Counts the names made in a directory (inotify), from its construction on.
+class CreatedNames {
+  public:
+    explicit CreatedNames(const std::string& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(inotify_add_watch(fd_, dir.c_str(), IN_CREATE), 0);
+    }
+    ~CreatedNames() { close(fd_); }
+    CreatedNames(const CreatedNames&) = delete;
+    CreatedNames& operator=(const CreatedNames&) = delete;
+
+    // The names made since the last call.
+    std::size_t take() {
+        std::size_t names = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                names += (event->mask & IN_CREATE) != 0 ? 1 : 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+  private:
+    int fd_;
+};
 
 TEST_F(PublishProof, ProofsOfOneJobIdAreKeptApartAndNoKeptProofIsReplaced) {
     FakeNode first_node([](const NodeRequest&) { return NodeReply{404, ""}; });
     FakeNode second_node([](const NodeRequest&) { return NodeReply{404, ""}; });
-    ApiClient first_client(first_node.url()), second_client(second_node.url());
-    ProofPublisher first(first_client), second(second_client);
-    const pelm::ProverOutputRequest proofs[] = {
-        {7, 2, "{\"A\": 1}", "01"}, {7, 2, "{\"A\": 2}", "02"}, {7, 2, "{\"A\": 3}", "03"}};
-    publish(first, proofs[0]);
-    publish(second, proofs[1]);
-    publish(first, proofs[2]);
+    auto first = std::make_unique<Node>(first_node.url());
+    auto second = std::make_unique<Node>(second_node.url());
     const auto name = [](const FakeNode& node, const std::string& rest) {
         return "proof_127.0.0.1_" + std::to_string(node.port()) + "_7" + rest;
     };
-    EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".json")), json(proofs[0]).dump());
-    EXPECT_EQ(read_file(dir_ + "/" + name(second_node, ".json")), json(proofs[1]).dump());
-    EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".1.json")), json(proofs[2]).dump());
-    EXPECT_EQ(files(), 3u);
+    // A file, and a link to nowhere, at the next names of the first node's proofs of block 7.
+    std::ofstream(dir_ + "/" + name(first_node, ".1.json")) << "another";
+    fs::create_symlink(dir_ + "/missing", dir_ + "/" + name(first_node, ".2.json"));
+    const struct {
+        Node& node;
+        pelm::ProverOutputRequest proof;
+        std::string path;
+    } cases[] = {
+        {*first, {7, 2, "{\"A\": 1}", "01"}, dir_ + "/" + name(first_node, ".json")},
+        {*second, {7, 2, "{\"A\": 2}", "02"}, dir_ + "/" + name(second_node, ".json")},
+        {*first, {7, 2, "{\"A\": 3}", "03"}, dir_ + "/" + name(first_node, ".3.json")},
+    };
+    CreatedNames created(dir_);
+    for (const auto& c : cases) {
+        created.take();
+        publish(c.node, c.proof);
+        ASSERT_TRUE(client_test::wait_for_file(c.path, kMustHappen)) << c.path;
+        EXPECT_EQ(read_file(c.path), json(c.proof).dump());
+    }
+    EXPECT_EQ(read_file(dir_ + "/" + name(first_node, ".1.json")), "another");
+    // Once the keeping is over, no temporary is left beside the kept files.
+    first.reset();
+    second.reset();
+    EXPECT_EQ(files(), 5u);
+    // The last proof passed three taken names, yet only its temporary and its name were made.
+    EXPECT_EQ(created.take(), 2u);
 }
 
 TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectoryUnderTheNodesName) {
@@ -673,12 +796,15 @@ TEST_F(PublishProof, KeptProofsGoToTheSaveDirectoryElseTheWorkingDirectoryUnderT
     } cases[] = {
         {"http://127.0.0.1:8080", 7, 0, "proof_127.0.0.1_8080_7.json"},
         {"127.0.0.1:8080", -7, 2, "proof_127.0.0.1_8080_-7.2.json"},
+        {"HTTP://127.0.0.1:008080/", 7, 0, "proof_127.0.0.1_8080_7.json"},
         {"http://node-a.example", 0, 0, "proof_node-a.example_80_0.json"},
+        {"http://node_a.example:80/api/v1", 0, 0, "proof_node_a.example_80_0.json"},
         {"http://[::1]:9000", 1, 0, "proof____1__9000_1.json"},
-        {"http://host:1/../../etc/x", 3, 0, "proof_host_1_.._.._etc_x_3.json"},
+        {"http://host:1/../../etc/x", 3, 0, "proof_host_1_3.json"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pelm::client::kept_proof_name(c.url, c.job_id, c.copy), c.name) << c.url;
+        EXPECT_EQ(pelm::client::kept_proof_name(pelm::parse_node_url(c.url), c.job_id, c.copy), c.name)
+            << c.url;
     }
 }
 
@@ -766,10 +892,21 @@ TEST_F(NodeClientTest, StartUpRefusals) {
                           "Capability: 8.0, Driver API Version: "));
     EXPECT_THAT(log_.text(), HasSubstr("FATAL Check Failed: [0 < block_size]"));
 
+    // A url that cannot reach its node ends the start before anything else.
+    log_.clear();
     pelm::client::block_size = 2;
-    pelm::client::server_urls = {"https://127.0.0.1:1"};
-    EXPECT_THROW(pelm::client::run_prover_client(), std::invalid_argument);
-    EXPECT_THAT(log_.text(), HasSubstr("NOTICE Connecting prover server: https://127.0.0.1:1\n"));
+    pelm::client::server_urls = {"http://127.0.0.1:1", "http://user:secret@127.0.0.1:1"};
+    EXPECT_THROW(
+        {
+            try {
+                pelm::client::run_prover_client();
+            } catch (const std::invalid_argument& e) {
+                EXPECT_THAT(e.what(), HasSubstr("node url 'http://user:secret@127.0.0.1:1': "));
+                throw;
+            }
+        },
+        std::invalid_argument);
+    EXPECT_EQ(log_.text(), "");
 }
 
 }  // namespace

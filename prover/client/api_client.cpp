@@ -1,8 +1,7 @@
-#include "prover/api_client.hpp"
+#include "prover/client/api_client.hpp"
 
 #include <algorithm>
-#include <mutex>
-#include <stdexcept>
+#include <optional>
 #include <utility>
 
 #include <httplib.h>
@@ -10,24 +9,17 @@
 
 #include "kestro/utils/log.hpp"
 #include "prover/log_excerpt.hpp"
-#include "prover/request_watch.hpp"
 
 namespace pelm {
 
 namespace {
 
-// The HTTP library built here also speaks TLS, but the node protocol is plain HTTP; every other
-// scheme is refused as the library refuses the ones it does not know.
-const std::string& plain_http(const std::string& url) {
-    const auto separator = url.find("://");
-    if (separator != std::string::npos && url.compare(0, separator, "http") != 0) {
-        throw std::invalid_argument("'" + url.substr(0, separator) + "' scheme is not supported.");
-    }
-    return url;
-}
-
 std::string milliseconds(std::chrono::milliseconds duration) {
     return std::to_string(duration.count()) + " ms";
+}
+
+std::string without_brackets(const std::string& host) {
+    return !host.empty() && host.front() == '[' ? host.substr(1, host.size() - 2) : host;
 }
 
 }  // namespace
@@ -42,36 +34,19 @@ struct ApiClient::Answer {
     std::string reason;
 };
 
-struct ApiClient::Channel {
-    Channel(const std::string& url, const NodeLimits& limits)
-        : http_client(plain_http(url), std::string(), std::string()), watch([this] { http_client.stop(); }) {
-        http_client.set_connection_timeout(std::min(limits.connect, limits.whole));
-        // Each wait for the socket may last the whole request, so that every stall ends at the deadline
-        // and is reported as what it is.
-        http_client.set_read_timeout(limits.whole);
-        http_client.set_write_timeout(limits.whole);
-    }
-
-    httplib::Client http_client;
-    // One request at a time, so that the watch's abort reaches only the request it watches.
-    std::mutex request_mutex;
-    // Last: its thread aborts through the HTTP client, which must outlive it.
-    RequestWatch watch;
-};
-
 ApiClient::ApiClient(const std::string& url, const NodeLimits& limits)
     : server_url_(url),
-      limits_(limits),
-      polls_(std::make_unique<Channel>(url, limits)),
-      heartbeats_(std::make_unique<Channel>(url, limits)),
-      publications_(std::make_unique<Channel>(url, limits)) {}
+      node_(parse_node_url(url)),
+      connect_host_(without_brackets(node_.host)),
+      limits_(limits) {}
 
 ApiClient::~ApiClient() = default;
 
-ApiClient::Answer ApiClient::post(Channel& channel, const char* path, const nlohmann::json& body) {
+ApiClient::Answer ApiClient::post(const char* path, const nlohmann::json& body,
+                                  std::chrono::milliseconds within) {
     httplib::Request request;
     request.method = "POST";
-    request.path = path;
+    request.path = node_.base_path + path;
     request.set_header("Content-Type", "application/json");
     request.body = body.dump();
     Answer answer;
@@ -97,14 +72,36 @@ ApiClient::Answer ApiClient::post(Channel& channel, const char* path, const nloh
         return true;
     };
 
-    std::lock_guard<std::mutex> one_at_a_time(channel.request_mutex);
-    const auto deadline = std::chrono::steady_clock::now() + limits_.whole;
-    if (!channel.watch.begin(deadline)) {
+    // An HTTP client per request: its connection and its stop belong to this request alone, so requests
+    // to one node never wait for one another and an abort reaches no other request.
+    const std::chrono::milliseconds whole = std::min(within, limits_.whole);
+    httplib::Client http_client(connect_host_, node_.port);
+    http_client.set_connection_timeout(std::min(limits_.connect, whole));
+    // Each wait for the socket may last the whole request, so that every stall ends at the deadline and
+    // is reported as what it is.
+    http_client.set_read_timeout(whole);
+    http_client.set_write_timeout(whole);
+    // The path was checked to need no encoding; it goes to the node as the url wrote it.
+    http_client.set_url_encode(false);
+
+    const auto deadline = std::chrono::steady_clock::now() + whole;
+    const std::optional<RequestWatch::Ticket> ticket =
+        watch_.begin(deadline, [&http_client] { http_client.stop(); });
+    if (!ticket) {
         answer.reason = "stopped";
         return answer;
     }
-    const httplib::Result result = channel.http_client.send(request);
-    RequestWatch::Verdict verdict = channel.watch.end();
+    // The watch must be done with the HTTP client before it goes, also when the library throws.
+    const auto send = [&] {
+        try {
+            return http_client.send(request);
+        } catch (...) {
+            watch_.end(*ticket);
+            throw;
+        }
+    };
+    const httplib::Result result = send();
+    RequestWatch::Verdict verdict = watch_.end(*ticket);
     // The library's own limit on a wait for the socket may end the request a moment before the watch.
     if (verdict == RequestWatch::Verdict::kNone && std::chrono::steady_clock::now() >= deadline) {
         verdict = RequestWatch::Verdict::kTimedOut;
@@ -122,15 +119,14 @@ ApiClient::Answer ApiClient::post(Channel& channel, const char* path, const nloh
     } else if (verdict == RequestWatch::Verdict::kStopped) {
         answer.reason = "stopped";
     } else if (verdict == RequestWatch::Verdict::kTimedOut) {
-        answer.reason = "timed out: no whole answer within " + milliseconds(limits_.whole);
+        answer.reason = "timed out: no whole answer within " + milliseconds(whole);
     } else {
         switch (result.error()) {
             case httplib::Error::Connection:
                 answer.reason = "no connection (refused or unreachable)";
                 break;
             case httplib::Error::ConnectionTimeout:
-                answer.reason =
-                    "no connection within " + milliseconds(std::min(limits_.connect, limits_.whole));
+                answer.reason = "no connection within " + milliseconds(std::min(limits_.connect, whole));
                 break;
             case httplib::Error::Write:
                 answer.reason = "request not sent (connection closed or reset)";
@@ -149,9 +145,9 @@ ApiClient::Answer ApiClient::post(Channel& channel, const char* path, const nloh
     return answer;
 }
 
-int ApiClient::post_for_status(Channel& channel, const char* path, const nlohmann::json& body,
-                               NodeFailure* failure) {
-    const Answer answer = post(channel, path, body);
+int ApiClient::post_for_status(const char* path, const nlohmann::json& body, NodeFailure* failure,
+                               std::chrono::milliseconds within) {
+    const Answer answer = post(path, body, within);
     if (answer.arrived && answer.status == 200) {
         return 0;
     }
@@ -163,7 +159,7 @@ int ApiClient::post_for_status(Channel& channel, const char* path, const nlohman
 }
 
 Result<std::vector<ProverJob>> ApiClient::get_jobs(const ProverInputRequest& request) {
-    const Answer answer = post(*polls_, "/get_jobs", request);
+    const Answer answer = post("/get_jobs", request, kClientsLimit);
     using JobsResult = Result<std::vector<ProverJob>>;
     if (answer.oversized) {
         return JobsResult(
@@ -196,28 +192,27 @@ Result<std::vector<ProverJob>> ApiClient::get_jobs(const ProverInputRequest& req
     return JobsResult(std::move(jobs));
 }
 
-int ApiClient::working_on(int job_id, const std::string& prover_name, NodeFailure* failure) {
-    return post_for_status(*heartbeats_, "/working_on", {{"job_id", job_id}, {"prover_name", prover_name}},
-                           failure);
+int ApiClient::working_on(int job_id, const std::string& prover_name, NodeFailure* failure,
+                          std::chrono::milliseconds within) {
+    return post_for_status("/working_on", {{"job_id", job_id}, {"prover_name", prover_name}}, failure,
+                           within);
 }
 
 int ApiClient::working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure) {
-    return post_for_status(*heartbeats_, "/working_on",
-                           {{"job_ids", std::move(job_ids)}, {"prover_name", prover_name}}, failure);
+    return post_for_status("/working_on", {{"job_ids", std::move(job_ids)}, {"prover_name", prover_name}},
+                           failure, kClientsLimit);
 }
 
 int ApiClient::publish(const ProverOutputRequest& request, NodeFailure* failure) {
-    return post_for_status(*publications_, "/publish", request, failure);
+    return post_for_status("/publish", request, failure, kClientsLimit);
 }
 
 int ApiClient::prover_stopped(const std::string& prover_name, NodeFailure* failure) {
-    return post_for_status(*polls_, "/prover_stopped", {{"prover_name", prover_name}}, failure);
+    return post_for_status("/prover_stopped", {{"prover_name", prover_name}}, failure, kClientsLimit);
 }
 
 void ApiClient::stop() {
-    polls_->watch.stop();
-    heartbeats_->watch.stop();
-    publications_->watch.stop();
+    watch_.stop();
 }
 
 }  // namespace pelm

@@ -1,5 +1,5 @@
-#ifndef PROVER_API_RESULT_HPP_
-#define PROVER_API_RESULT_HPP_
+#ifndef PROVER_CLIENT_API_RESULT_HPP_
+#define PROVER_CLIENT_API_RESULT_HPP_
 
 #include <functional>
 #include <string>
@@ -41,4 +41,4 @@ class Result {
 
 }  // namespace pelm
 
-#endif  // PROVER_API_RESULT_HPP_
+#endif  // PROVER_CLIENT_API_RESULT_HPP_

@@ -1,5 +1,5 @@
-#ifndef PROVER_API_RECORDS_HPP_
-#define PROVER_API_RECORDS_HPP_
+#ifndef PROVER_CLIENT_API_RECORDS_HPP_
+#define PROVER_CLIENT_API_RECORDS_HPP_
 
 #include <cstddef>
 #include <string>
@@ -87,4 +87,4 @@ nlohmann::json parse_node_json(const std::string& text);
 
 }  // namespace pelm
 
-#endif  // PROVER_API_RECORDS_HPP_
+#endif  // PROVER_CLIENT_API_RECORDS_HPP_

@@ -1,16 +1,17 @@
-#ifndef PROVER_API_CLIENT_HPP_
-#define PROVER_API_CLIENT_HPP_
+#ifndef PROVER_CLIENT_API_CLIENT_HPP_
+#define PROVER_CLIENT_API_CLIENT_HPP_
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "prover/api_records.hpp"
-#include "prover/api_result.hpp"
+#include "prover/client/api_records.hpp"
+#include "prover/client/api_result.hpp"
+#include "prover/client/node_url.hpp"
+#include "prover/client/request_watch.hpp"
 
 namespace pelm {
 
@@ -19,14 +20,16 @@ namespace pelm {
 constexpr std::size_t kMaxNodeAnswerBytes = std::size_t{64} << 20;
 
 /// Limits of every request to a node. `whole` bounds the request from its start to the last byte of the
-/// answer, so a node that answers slowly, even a byte at a time, holds a request (and the requests of its
-/// kind queued behind it) for that long at most; `connect` bounds the connection within it. An
-/// answer body longer than `max_answer_bytes` is not read.
+/// answer, so a node that answers slowly, even a byte at a time, holds a request for that long at most;
+/// `connect` bounds the connection within it. An answer body longer than `max_answer_bytes` is not read.
 struct NodeLimits {
     std::chrono::milliseconds connect{5000};
     std::chrono::milliseconds whole{30000};
     std::size_t max_answer_bytes = kMaxNodeAnswerBytes;
 };
+
+/// For a request whose own limit is that of its client's NodeLimits.
+constexpr std::chrono::milliseconds kClientsLimit = std::chrono::milliseconds::max();
 
 /// Why a request to a node failed, for the log. Whatever the node chose (a body, a header) enters it only
 /// as a log excerpt.
@@ -43,18 +46,15 @@ struct NodeFailure {
 };
 
 /// The client side of the rollup node protocol for one node: POST requests with compact JSON bodies and
-/// the header "Content-Type: application/json", one connection per request, plain HTTP only, each request
-/// bounded by the client's NodeLimits.
+/// the header "Content-Type: application/json" to the node's base path + the request path, plain HTTP
+/// only, each request over a connection of its own and bounded by the client's NodeLimits.
 ///
-/// Thread-safe: any number of threads may send through one client at once, and stop() may be called
-/// meanwhile from any thread. Requests of one kind go one after the other; polls ("/get_jobs" and
-/// "/prover_stopped"), heartbeats and publications are three kinds, each sent through an HTTP client of its
-/// own, so a request of one kind never waits for one of another. Neither copied nor moved.
+/// Thread-safe: any number of threads may send through one client at once, and no request waits for
+/// another; stop() may be called meanwhile from any thread. Neither copied nor moved.
 class ApiClient {
   public:
-    /// A client of the node at `url`: an optional "http://", the host and an optional ":" and port (80
-    /// when absent). Sends nothing. Throws std::invalid_argument for any scheme but "http", and
-    /// std::out_of_range for a port number too long for an int.
+    /// A client of the node at `url` (parse_node_url). Sends nothing. Throws std::invalid_argument naming
+    /// the url when parse_node_url refuses it.
     explicit ApiClient(const std::string& url, const NodeLimits& limits = NodeLimits());
     /// No request may be in flight.
     ~ApiClient();
@@ -72,11 +72,14 @@ class ApiClient {
     /// JSON library's error when `prover_name` is not valid UTF-8, before anything is sent.
     Result<std::vector<ProverJob>> get_jobs(const ProverInputRequest& request);
 
-    /// "/working_on" for one job, the heartbeat. 0 when the node answered with status 200, -1 otherwise,
-    /// with the reason in `failure` when it is not null. Throws as get_jobs for a name that is not UTF-8.
-    int working_on(int job_id, const std::string& prover_name, NodeFailure* failure = nullptr);
+    /// "/working_on" for one job, the heartbeat, ended after `within` when that is shorter than the
+    /// client's limit. 0 when the node answered with status 200, -1 otherwise, with the reason in
+    /// `failure` when it is not null. Throws as get_jobs for a name that is not UTF-8.
+    int working_on(int job_id, const std::string& prover_name, NodeFailure* failure = nullptr,
+                   std::chrono::milliseconds within = kClientsLimit);
 
-    /// "/working_on" for several jobs ("job_ids" in vector order); results as above.
+    /// "/working_on" for several jobs ("job_ids" in vector order); results as above, within the client's
+    /// limit.
     int working_on(std::vector<int> job_ids, const std::string& prover_name, NodeFailure* failure = nullptr);
 
     /// "/publish": a finished proof. 0 for status 200, -1 otherwise, with the reason in `failure` when it
@@ -86,30 +89,32 @@ class ApiClient {
     /// "/prover_stopped". 0 for status 200, -1 otherwise.
     int prover_stopped(const std::string& prover_name, NodeFailure* failure = nullptr);
 
-    /// Ends a request in flight at once (its connection is shut down) and every later request before
+    /// Ends every request in flight at once (its connection is shut down) and every later request before
     /// anything is sent; they fail with the reason "stopped". Idempotent.
     void stop();
 
     /// The `url` value the client was made with, unchanged.
     const std::string& server_url() const { return server_url_; }
 
+    /// The node's host, port and base path, as read from the url.
+    const NodeUrl& node() const { return node_; }
+
   private:
     struct Answer;
-    // An HTTP client with its request lock and watch, for the requests of one kind.
-    struct Channel;
-    // POSTs the compact body through `channel` and collects at most max_answer_bytes of the answer.
-    Answer post(Channel& channel, const char* path, const nlohmann::json& body);
-    int post_for_status(Channel& channel, const char* path, const nlohmann::json& body, NodeFailure* failure);
+    // POSTs the compact body to the base path + `path` and collects at most max_answer_bytes of the
+    // answer, within the shorter of `within` and the client's limit.
+    Answer post(const char* path, const nlohmann::json& body, std::chrono::milliseconds within);
+    int post_for_status(const char* path, const nlohmann::json& body, NodeFailure* failure,
+                        std::chrono::milliseconds within);
 
     const std::string server_url_;
+    const NodeUrl node_;
+    // The host as the HTTP library takes it: an IPv6 address without its brackets.
+    const std::string connect_host_;
     const NodeLimits limits_;
-    // A publication that stalls until its deadline holds up neither the heartbeats of the node's other jobs
-    // nor the next poll.
-    const std::unique_ptr<Channel> polls_;
-    const std::unique_ptr<Channel> heartbeats_;
-    const std::unique_ptr<Channel> publications_;
+    RequestWatch watch_;
 };
 
 }  // namespace pelm
 
-#endif  // PROVER_API_CLIENT_HPP_
+#endif  // PROVER_CLIENT_API_CLIENT_HPP_

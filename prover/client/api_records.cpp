@@ -1,4 +1,4 @@
-#include "prover/api_records.hpp"
+#include "prover/client/api_records.hpp"
 
 #include <cstdint>
 #include <limits>

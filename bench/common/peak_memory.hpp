@@ -12,10 +12,11 @@ inline void reset_peak_memory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A memory figure of this process from /proc/self/status in MiB, `field` naming it: "VmHWM:" the peak
-// resident memory since the last reset, "VmRSS:" the resident memory now. 0 for an unknown field.
-inline double memory_mib(const std::string& field) {
-    std::ifstream status("/proc/self/status");
+// A memory figure of this process (or of the process whose status file is `status_path`) from its
+// /proc status in MiB, `field` naming it: "VmHWM:" the peak resident memory since the last reset,
+// "VmRSS:" the resident memory now. 0 for an unknown field.
+inline double memory_mib(const std::string& field, const std::string& status_path = "/proc/self/status") {
+    std::ifstream status(status_path);
     std::string key;
     while (status >> key) {
         if (key == field) {

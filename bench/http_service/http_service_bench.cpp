@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -21,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
+#include "bench/common/peak_memory.hpp"
 #include "prover/server/connection_limits.hpp"
 
 extern char** environ;
@@ -120,17 +120,7 @@ class ServiceProcess {
 
     // The service's peak resident memory so far, in MiB.
     double peak_mib() const {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        std::string key;
-        while (status >> key) {
-            if (key == "VmHWM:") {
-                double kib = 0;
-                status >> kib;
-                return kib / 1024;
-            }
-            status.ignore(256, '\n');
-        }
-        return 0;
+        return pelm_bench::memory_mib("VmHWM:", "/proc/" + std::to_string(pid_) + "/status");
     }
 
   private:

@@ -1,6 +1,5 @@
 #include "prover/server/connection_server.hpp"
 
-#include <malloc.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -44,14 +43,6 @@ class ConnectionPool final : public httplib::ThreadPool {
 
 // Shares from which on the memory a request freed is handed back to the system once it is answered.
 constexpr uint64_t kReleaseAfterShare = uint64_t{1} << 20;
-
-// Hands the memory that the allocator keeps free back to the system. Each worker thread allocates from an
-// arena of its own, which keeps what a request freed (its witness's many small blocks above all) for that
-// thread's next use: with many workers, the service would hold the peak of every one of them, far above
-// the budget, where the requests in flight hold far less.
-void release_free_memory() {
-    malloc_trim(0);
-}
 
 // The share of the memory budget that the request whose body the library reads as `body` needs.
 uint64_t memory_for(const BodyFraming& body, uint64_t max_body) {
@@ -149,7 +140,7 @@ bool ConnectionServer::process_and_close_socket(socket_t client) {
         }
         if (lease.bytes() >= kReleaseAfterShare) {
             lease = MemoryBudget::Lease();
-            release_free_memory();
+            release_.request();
         }
         if (stream.refusal() != 0) {
             stream.send_refusal();

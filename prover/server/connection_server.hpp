@@ -1,6 +1,7 @@
 #ifndef PROVER_SERVER_CONNECTION_SERVER_HPP_
 #define PROVER_SERVER_CONNECTION_SERVER_HPP_
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include <httplib.h>
 
 #include "prover/server/connection_limits.hpp"
+#include "prover/server/free_memory_release.hpp"
 #include "prover/server/memory_budget.hpp"
 
 namespace pelm::server {
@@ -32,7 +34,9 @@ namespace pelm::server {
 ///   body for a chunked one. Shares go out in the order requests ask; one that does not get its share
 ///   before its deadline (or the stop) is refused with 503 and "Retry-After", and its connection closed.
 ///   The time it waited is not counted against its deadline. Requests without a body need no share;
-///   a GET with a body is read, dropped and answered with "Connection: close".
+///   a GET with a body is read, dropped and answered with "Connection: close". Once a request of a share of
+///   1 MiB or more is answered, the memory the allocator keeps free goes back to the system within 0.1 s
+///   (FreeMemoryRelease), off the request's thread.
 /// Everything else (routes, answers, the keep-alive count, read and write timeouts) is the library's
 /// server as configured through its setters.
 class ConnectionServer final : public httplib::Server {
@@ -61,6 +65,8 @@ class ConnectionServer final : public httplib::Server {
 
     ConnectionLimits limits_;
     std::unique_ptr<MemoryBudget> budget_;
+    // The memory a large request freed goes back to the system within this long of its answer.
+    FreeMemoryRelease release_{std::chrono::milliseconds(100)};
     // An eventfd that is readable from the end of the accept loop (a stop) until the next listen begins.
     int stop_fd_;
 };

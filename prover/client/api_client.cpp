@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kestro/utils/log.hpp"
+#include "prover/client/node_http_client.hpp"
 #include "prover/log_excerpt.hpp"
 
 namespace pelm {
@@ -75,7 +76,7 @@ ApiClient::Answer ApiClient::post(const char* path, const nlohmann::json& body,
     // An HTTP client per request: its connection and its stop belong to this request alone, so requests
     // to one node never wait for one another and an abort reaches no other request.
     const std::chrono::milliseconds whole = std::min(within, limits_.whole);
-    httplib::Client http_client(connect_host_, node_.port);
+    NodeHttpClient http_client(connect_host_, node_.port);
     http_client.set_connection_timeout(std::min(limits_.connect, whole));
     // Each wait for the socket may last the whole request, so that every stall ends at the deadline and
     // is reported as what it is.
@@ -123,10 +124,8 @@ ApiClient::Answer ApiClient::post(const char* path, const nlohmann::json& body,
     } else {
         switch (result.error()) {
             case httplib::Error::Connection:
-                answer.reason = "no connection (refused or unreachable)";
-                break;
             case httplib::Error::ConnectionTimeout:
-                answer.reason = "no connection within " + milliseconds(std::min(limits_.connect, whole));
+                answer.reason = http_client.connect_failure();
                 break;
             case httplib::Error::Write:
                 answer.reason = "request not sent (connection closed or reset)";

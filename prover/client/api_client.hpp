@@ -37,10 +37,12 @@ struct NodeFailure {
     /// The status of the node's answer; 0 when no whole answer arrived.
     int status = 0;
     /// "status " + the status, with ", Location: " + the header's value for a redirect that names one; or
-    /// what kept the answer from arriving: "no connection (refused or unreachable)", "no connection within
-    /// " + ms + " ms", "request not sent (connection closed or reset)", "no valid answer (connection closed
-    /// or reset, or a malformed status line or header)", "answer broken off (connection closed or reset)",
-    /// "timed out: no whole answer within " + ms + " ms", "answer longer than " + limit + " bytes",
+    /// what kept the answer from arriving: "the name '" + host + "' could not be resolved: " + the
+    /// resolver's reason, "no connection to " + each address tried with the system's reason ("127.0.0.1:80:
+    /// Connection refused", "...: Network is unreachable"; NodeHttpClient::connect_failure), "no connection
+    /// within " + ms + " ms", "request not sent (connection closed or reset)", "no valid answer (connection
+    /// closed or reset, or a malformed status line or header)", "answer broken off (connection closed or
+    /// reset)", "timed out: no whole answer within " + ms + " ms", "answer longer than " + limit + " bytes",
     /// "stopped".
     std::string reason;
 };
@@ -53,8 +55,9 @@ struct NodeFailure {
 /// another; stop() may be called meanwhile from any thread. Neither copied nor moved.
 class ApiClient {
   public:
-    /// A client of the node at `url` (parse_node_url). Sends nothing. Throws std::invalid_argument naming
-    /// the url when parse_node_url refuses it.
+    /// A client of the node at `url` (parse_node_url). Sends nothing and resolves no name: a host name is
+    /// looked up by each request, so one that does not resolve yet fails its requests with the resolver's
+    /// reason. Throws std::invalid_argument naming the url when parse_node_url refuses it.
     explicit ApiClient(const std::string& url, const NodeLimits& limits = NodeLimits());
     /// No request may be in flight.
     ~ApiClient();

@@ -1,5 +1,8 @@
 #include "prover/client/node_url.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -13,6 +16,10 @@ bool is_alnum(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
 }
 
+bool is_digit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
 bool is_hex(char c) {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
@@ -21,8 +28,22 @@ bool is_name_char(char c) {
     return is_alnum(c) || std::strchr("-._~", c) != nullptr;
 }
 
-bool is_ipv6_char(char c) {
-    return is_hex(c) || c == ':' || c == '.';
+bool is_digits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), is_digit);
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The C library's reading of IPv6 text accepts exactly the forms of RFC 4291 section 2.2, which are
+// those of RFC 3986's IPv6address: hex groups of at most four digits, one "::", a dotted IPv4 address
+// without leading zeros at the end; no zone.
+bool is_ipv6_address(const std::string& text) {
+    in6_addr address;
+    return inet_pton(AF_INET6, text.c_str(), &address) == 1;
 }
 
 // The characters of a URL path that need no percent-encoding; '%' is checked with its two digits.
@@ -44,11 +65,8 @@ bool is_path(const std::string& path) {
     return true;
 }
 
+// 1..65535, or 0 for digits outside it.
 int port_number(const std::string& digits) {
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
-                                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-        return 0;
-    }
     long port = 0;
     for (const char c : digits) {
         port = port * 10 + (c - '0');
@@ -67,14 +85,16 @@ NodeUrl parse_node_url(const std::string& url) {
     };
     std::string rest = url;
     const auto scheme_end = url.find("://");
-    if (scheme_end != std::string::npos) {
-        std::string scheme = url.substr(0, scheme_end);
-        std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (scheme != "http") {
-            throw refuse("the scheme '" + url.substr(0, scheme_end) + "' is not supported, only plain http");
+    if (scheme_end != std::string::npos && url.find_first_of("/?#@") > scheme_end) {
+        const std::string scheme = url.substr(0, scheme_end);
+        if (lower(scheme) != "http") {
+            throw refuse("the scheme '" + scheme + "' is not supported, only plain http");
         }
         rest = url.substr(scheme_end + 3);
+    } else if (lower(url.substr(0, 5)) == "http:" && !is_digits(url.substr(5, url.find('/', 5) - 5))) {
+        // "http:8080" is the host "http" and its port; after "http:" anything else than a port means a
+        // scheme whose "//" was left out.
+        throw refuse("the scheme '" + url.substr(0, 4) + "' is not followed by '//'");
     }
     if (rest.find('#') != std::string::npos) {
         throw refuse("a fragment ('#') is not accepted");
@@ -93,11 +113,13 @@ NodeUrl parse_node_url(const std::string& url) {
     bool has_port = false;
     if (!authority.empty() && authority[0] == '[') {
         const auto close = authority.find(']');
-        if (close == std::string::npos || close == 1 ||
-            !std::all_of(authority.begin() + 1, authority.begin() + static_cast<long>(close), is_ipv6_char)) {
-            throw refuse("an IPv6 host must be hex digits, ':' and '.' in brackets");
+        if (close == std::string::npos) {
+            throw refuse("the '[' of an IPv6 host has no ']'");
         }
         node.host = authority.substr(0, close + 1);
+        if (!is_ipv6_address(authority.substr(1, close - 1))) {
+            throw refuse("the host '" + node.host + "' is not an IPv6 address");
+        }
         if (close + 1 < authority.size()) {
             if (authority[close + 1] != ':') {
                 throw refuse("only a ':' and the port may follow an IPv6 host");
@@ -106,14 +128,17 @@ NodeUrl parse_node_url(const std::string& url) {
             port = authority.substr(close + 2);
         }
     } else {
-        if (std::count(authority.begin(), authority.end(), ':') > 1) {
-            throw refuse("an IPv6 host must be hex digits, ':' and '.' in brackets");
-        }
         const auto colon = authority.find(':');
         node.host = authority.substr(0, colon);
         if (colon != std::string::npos) {
             has_port = true;
             port = authority.substr(colon + 1);
+        }
+        if (port.find(':') != std::string::npos) {
+            const bool ipv6 =
+                is_ipv6_address(authority) || is_ipv6_address(authority.substr(0, authority.rfind(':')));
+            throw refuse(ipv6 ? "an IPv6 host must be written in brackets ('[::1]:8080')"
+                              : "a second ':' follows the port");
         }
         if (node.host.empty()) {
             throw refuse("no host");
@@ -123,6 +148,12 @@ NodeUrl parse_node_url(const std::string& url) {
         }
     }
     if (has_port) {
+        if (port.empty()) {
+            throw refuse("no port after the ':'");
+        }
+        if (!is_digits(port)) {
+            throw refuse("the port '" + port + "' is not a number");
+        }
         node.port = port_number(port);
         if (node.port == 0) {
             throw refuse("the port must be a number from 1 to 65535");
@@ -134,9 +165,7 @@ NodeUrl parse_node_url(const std::string& url) {
         if (!is_path(node.base_path)) {
             throw refuse("the path holds a character that a URL path cannot carry unencoded");
         }
-        if (node.base_path.back() == '/') {
-            node.base_path.pop_back();
-        }
+        node.base_path.erase(node.base_path.find_last_not_of('/') + 1);
     }
     return node;
 }

@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -36,6 +41,8 @@ using pelm::Err;
 using pelm::ProverJob;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
 
 // The request as the HTTP library writes it: its own headers, ours (Content-Type), sorted by name.
 std::string expected_request(const std::string& path, const std::string& body, int port) {
@@ -44,6 +51,43 @@ std::string expected_request(const std::string& path, const std::string& body, i
            "\r\nContent-Type: application/json\r\nHost: 127.0.0.1:" + std::to_string(port) +
            "\r\nUser-Agent: cpp-httplib/0.11.4\r\n\r\n" + body;
 }
+
+// A listening port on 127.0.0.1 whose queue of connections not yet accepted is full for as long as the
+// object lives: the system drops every further connection request unanswered, so a connection waits in
+// vain.
+class FullListener {
+  public:
+    FullListener() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 0) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("full listener: no socket");
+        }
+        port_ = ntohs(address.sin_port);
+        // A queue of length 0 holds one connection.
+        filler_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(filler_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+            throw std::runtime_error("full listener: the queue could not be filled");
+        }
+    }
+    ~FullListener() {
+        close(filler_);
+        close(listener_);
+    }
+    FullListener(const FullListener&) = delete;
+    FullListener& operator=(const FullListener&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int listener_;
+    int filler_ = -1;
+    int port_ = 0;
+};
 
 // The outcome of get_jobs: jobs, or the error text.
 struct JobsOutcome {
@@ -124,12 +168,21 @@ TEST(NodeUrls, AcceptedOnesReachTheirNodeAndRefusedOnesAreNamed) {
         {host_port, "/get_jobs", ""},
         {"HTTP://" + host_port, "/get_jobs", ""},
         {"hTtP://" + host_port + "/", "/get_jobs", ""},
+        {"http://" + host_port + "//", "/get_jobs", ""},
         {"http://127.0.0.1:000" + std::to_string(node.port()), "/get_jobs", ""},
         {"http://" + host_port + "/api", "/api/get_jobs", ""},
         {"http://" + host_port + "/api/v1/", "/api/v1/get_jobs", ""},
+        {"http://" + host_port + "/api//", "/api/get_jobs", ""},
+        {"http://" + host_port + "/a//b///", "/a//b/get_jobs", ""},
         {host_port + "/n%20a/x+y;z=1:@", "/n%20a/x+y;z=1:@/get_jobs", ""},
+        // A "://" after a '/' is the path's, not the end of a scheme.
+        {host_port + "/cb/x://y", "/cb/x://y/get_jobs", ""},
+        {"http://[::ffff:127.0.0.1]:" + std::to_string(node.port()), "/get_jobs", ""},
         {"https://" + host_port, "", "the scheme 'https' is not supported, only plain http"},
         {"ftp://" + host_port, "", "the scheme 'ftp' is not supported, only plain http"},
+        {"http:/" + host_port, "", "the scheme 'http' is not followed by '//'"},
+        {"http:" + host_port, "", "the scheme 'http' is not followed by '//'"},
+        {"http://" + host_port + ":" + std::to_string(node.port()), "", "a second ':' follows the port"},
         {"http://user:secret@" + host_port, "",
          "user information ('user@' or 'user:password@') is not accepted"},
         {"http://user@" + host_port + "/api", "",
@@ -139,14 +192,19 @@ TEST(NodeUrls, AcceptedOnesReachTheirNodeAndRefusedOnesAreNamed) {
         {"http://" + host_port + "/#top", "", "a fragment ('#') is not accepted"},
         {"http://:" + std::to_string(node.port()), "", "no host"},
         {"http://", "", "no host"},
-        {"http://127.0.0.1:", "", "the port must be a number from 1 to 65535"},
+        {"http://127.0.0.1:", "", "no port after the ':'"},
         {"http://127.0.0.1:0", "", "the port must be a number from 1 to 65535"},
         {"http://127.0.0.1:65536", "", "the port must be a number from 1 to 65535"},
         {"http://127.0.0.1:99999999999999999999", "", "the port must be a number from 1 to 65535"},
-        {"http://127.0.0.1:80a", "", "the port must be a number from 1 to 65535"},
-        {"http://::1:80", "", "an IPv6 host must be hex digits, ':' and '.' in brackets"},
-        {"http://[::1", "", "an IPv6 host must be hex digits, ':' and '.' in brackets"},
+        {"http://127.0.0.1:80a", "", "the port '80a' is not a number"},
+        {"http://::1:80", "", "an IPv6 host must be written in brackets ('[::1]:8080')"},
+        {"http://[::1", "", "the '[' of an IPv6 host has no ']'"},
         {"http://[::1]x", "", "only a ':' and the port may follow an IPv6 host"},
+        {"http://[1:2:3:4:5:6:7:8:9]:" + std::to_string(node.port()), "",
+         "the host '[1:2:3:4:5:6:7:8:9]' is not an IPv6 address"},
+        {"http://[127.0.0.1]:" + std::to_string(node.port()), "",
+         "the host '[127.0.0.1]' is not an IPv6 address"},
+        {"http://[fe80::1%25eth0]:80", "", "the host '[fe80::1%25eth0]' is not an IPv6 address"},
         {"http://no de:80", "",
          "the host holds a character other than letters, digits, '-', '.', '_' and '~'"},
         {"http://" + host_port + "/a b", "",
@@ -419,13 +477,20 @@ TEST(ApiClientGetJobs, AHundredThousandJobAnswerGivesTheJobsAskedFor) {
     }
     body += "]";
     FakeNode node([&](const NodeRequest&) { return NodeReply{200, body}; });
-    ApiClient client(node.url());
+    // The node protocol benchmark measures the time of such an answer. Sending and parsing it takes
+    // seconds, many more on a loaded machine under a sanitizer, so the request's limit and the wait only
+    // guard against a hang; the request's own limit ends it, and with it the wait for its thread, when the
+    // test fails.
+    pelm::NodeLimits limits;
+    limits.whole = std::chrono::minutes(5);
+    ApiClient client(node.url(), limits);
     kestro_test::LogCapture log;
     log.plain();
     auto outcome = std::async(std::launch::async, [&] { return get_jobs(client, "p", 4); });
-    // Only a guard against a hang; the node protocol benchmark measures the time.
-    ASSERT_EQ(outcome.wait_for(kMustHappen), std::future_status::ready);
-    EXPECT_THAT(ids_of(outcome.get().jobs), ElementsAre(7, 7, 7, 7));
+    ASSERT_EQ(outcome.wait_for(limits.whole + kMustHappen), std::future_status::ready);
+    const JobsOutcome got = outcome.get();
+    EXPECT_TRUE(got.ok) << got.error;
+    EXPECT_THAT(ids_of(got.jobs), ElementsAre(7, 7, 7, 7));
     EXPECT_EQ(log.text(),
               "WARNING Too many jobs from " + node.url() + ": 99996 beyond the 4 asked for are ignored\n");
 }
@@ -476,14 +541,37 @@ TEST(ApiClientFailures, EveryFailureSaysWhy) {
                   c.error.empty() ? "can't send get_job request to the server: " + c.reason : c.error);
     }
 
+    // No connection, each for its own cause. TCP takes a multicast address for an unreachable network on
+    // every host; the top-level domain "invalid" never resolves, for a reason that is the resolver's.
     RefusingPort refusing;
-    ApiClient unreachable(refusing.url());
-    pelm::NodeFailure failure;
-    EXPECT_EQ(unreachable.publish(pelm::ProverOutputRequest{3, 8, "{}", "00"}, &failure), -1);
-    EXPECT_EQ(failure.status, 0);
-    EXPECT_EQ(failure.reason, "no connection (refused or unreachable)");
-    EXPECT_EQ(get_jobs(unreachable).error,
-              "can't send get_job request to the server: no connection (refused or unreachable)");
+    FullListener full;
+    pelm::NodeLimits short_connect;
+    short_connect.connect = std::chrono::milliseconds(300);
+    const struct {
+        std::string url;
+        ::testing::Matcher<std::string> reason;
+    } unconnected[] = {
+        {refusing.url(), "no connection to " + refusing.url().substr(7) + ": Connection refused"},
+        {full.url(), "no connection within 300 ms"},
+        {"http://224.0.0.1:80", "no connection to 224.0.0.1:80: Network is unreachable"},
+        {"http://no-such-host.invalid:80",
+         MatchesRegex("the name 'no-such-host\\.invalid' could not be resolved: [^\n]+")},
+    };
+    for (const auto& c : unconnected) {
+        SCOPED_TRACE(c.url);
+        ApiClient client(c.url, short_connect);
+        pelm::NodeFailure failure;
+        EXPECT_EQ(client.publish(pelm::ProverOutputRequest{3, 8, "{}", "00"}, &failure), -1);
+        EXPECT_EQ(failure.status, 0);
+        EXPECT_THAT(failure.reason, c.reason);
+        failure = pelm::NodeFailure();
+        EXPECT_EQ(client.working_on(3, "p", &failure), -1);
+        EXPECT_THAT(failure.reason, c.reason);
+        const std::string error = get_jobs(client).error;
+        const std::string prefix = "can't send get_job request to the server: ";
+        ASSERT_THAT(error, StartsWith(prefix));
+        EXPECT_THAT(error.substr(prefix.size()), c.reason);
+    }
 }
 
 TEST(ApiClientStatus, OnlyStatus200IsSuccess) {

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <future>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -61,6 +63,7 @@ using pelm::ProverJob;
 using pelm::client::Node;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 using ::testing::Not;
 namespace fs = std::filesystem;
 
@@ -130,12 +133,25 @@ TEST_F(RequireProverJob, TheFirstNodeWithJobsWinsAndLaterNodesAreNotAsked) {
     }
     EXPECT_TRUE(later.requests().empty());
     EXPECT_EQ(log_.text(),
-              "WARNING Network Error: can't send get_job request to the server: no connection (refused or "
-              "unreachable) for " +
-                  refusing.url() +
+              "WARNING Network Error: can't send get_job request to the server: no connection to " +
+                  refusing.url().substr(7) + ": Connection refused for " + refusing.url() +
                   "\nWARNING Network Error: can't get the job from pelmhub: gone (status 404) for " +
                   missing.url() + "\nWARNING Malformed job list from " + garbled.url() + ", no job taken: " +
                   parse_error(garbled_list) + "\nINFO Server:" + busy.url() + " get job:3\n");
+}
+
+TEST_F(RequireProverJob, APollOfANodeWhoseNameDoesNotResolveSaysSo) {
+    // The top-level domain "invalid" never resolves; the resolver's reason depends on the machine.
+    const std::string url = "http://no-such-host.invalid:8080";
+    ApiClient unresolvable(url);
+    std::vector<ApiClient*> clients{&unresolvable};
+    const auto [jobs, client] = pelm::client::require_prover_job(clients, "proverT", 2, 1);
+    EXPECT_TRUE(jobs.empty());
+    // One line, with a reason.
+    EXPECT_THAT(log_.text(),
+                MatchesRegex("WARNING Network Error: can't send get_job request to the server: the "
+                             "name 'no-such-host\\.invalid' could not be resolved: [^\n]+ for " +
+                             url + "\n"));
 }
 
 TEST_F(RequireProverJob, WithoutJobsTheLastNodeAskedIsReturned) {
@@ -194,7 +210,11 @@ TEST_F(RequireProverJob, ANodesAnswerIsLoggedAsOneShortEscapedLine) {
          "Malformed job list from URL, no job taken: [json.exception.parse_error.101] "},
     };
     FakeNode node;
-    ApiClient client(node.url());
+    // Reading 60 MiB takes a second, many more on a loaded machine under a sanitizer; the time is not what
+    // is tested here.
+    pelm::NodeLimits limits;
+    limits.whole = std::chrono::minutes(5);
+    ApiClient client(node.url(), limits);
     std::vector<ApiClient*> clients{&client};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -539,14 +559,15 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
     } cases[] = {
         {"refused for good", refuses.url(), "status 404"},
         {"down for longer than the client waits", down.url(), "status 503"},
-        {"unreachable", refusing.url(), "no connection (refused or unreachable)"},
+        {"no connection", refusing.url(),
+         "no connection to " + refusing.url().substr(7) + ": Connection refused"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
         const std::string path = dir_ + "/" + client_test::kept_name(c.url, 4);
         {
-            Node client(c.url, pelm::NodeLimits(), policy(1, 64, 50));
+            Node client(c.url, pelm::NodeLimits(), policy(1, 1000, 1000));
             publish(client, proof_);
             EXPECT_TRUE(client_test::wait_for_file(path, kMustHappen));
             // The line follows the file: the publisher's end waits for it.
@@ -555,11 +576,12 @@ TEST_F(PublishProof, AProofTheNodeDoesNotTakeIsKeptInAFile) {
                                    "; the proof is kept in " + path + "\n");
         EXPECT_EQ(read_file(path), json(proof_).dump());
     }
-    // A refusal ends the offers at once; growing pauses keep an outage's offers few (offers at 0, 1, 3, 7,
-    // 15 and 31 ms at most, where pauses of 1 ms would make about 50).
+    // A refusal ends the offers at once; growing pauses keep an outage's offers few: at 0, 1, 3, 7, ..., 511
+    // ms at most, where pauses of 1 ms would make about 1000. Load only makes them fewer; the second comes
+    // unless the first takes most of a second.
     EXPECT_EQ(refuses.count("/publish"), 1u);
     EXPECT_GE(down.count("/publish"), 2u);
-    EXPECT_LE(down.count("/publish"), 6u);
+    EXPECT_LE(down.count("/publish"), 10u);
     EXPECT_EQ(files(), 3u);
 }
 
@@ -670,11 +692,12 @@ TEST_F(PublishProof, ANodeThatNeverAnswersItsHeartbeatsHoldsUpNeitherJobsNorPoll
 }
 
 TEST_F(PublishProof, EachJobsHeartbeatKeepsItsPeriodWhileTheNodeAnswersWithinIt) {
+    using Clock = std::chrono::steady_clock;
     pelm::client::heartbeat_interval = 1000;
     const auto period = std::chrono::milliseconds(1000);
     constexpr int kJobs = 12;
     std::mutex mutex;
-    std::map<int, std::vector<std::chrono::steady_clock::time_point>> beats;
+    std::map<int, std::vector<Clock::time_point>> beats;
     // Each heartbeat is answered after half a period; twelve in a row would take six.
     FakeNode node([&](const NodeRequest& request) {
         if (request.path != "/working_on") {
@@ -682,17 +705,20 @@ TEST_F(PublishProof, EachJobsHeartbeatKeepsItsPeriodWhileTheNodeAnswersWithinIt)
         }
         {
             std::lock_guard<std::mutex> lock(mutex);
-            beats[json::parse(request.body).at("job_id").get<int>()].push_back(
-                std::chrono::steady_clock::now());
+            beats[json::parse(request.body).at("job_id").get<int>()].push_back(Clock::now());
         }
         std::this_thread::sleep_for(period / 2);
         return NodeReply{200, ""};
     });
+    // Before each job's heartbeat starts; read once the heartbeats have ended.
+    std::map<int, Clock::time_point> started;
     {
         Node client(node.url(), pelm::NodeLimits(), policy(600000, 600000, 3600000));
         for (int id = 1; id <= kJobs; ++id) {
+            started[id] = Clock::now();
             publish(client, {id, 2, "{}", "00"});
         }
+        // Only a guard against a hang: with the gaps checked below, four heartbeats take 10 periods.
         EXPECT_TRUE(node.wait_until(
             [](const std::vector<NodeRequest>& now) {
                 for (int id = 1; id <= kJobs; ++id) {
@@ -702,16 +728,23 @@ TEST_F(PublishProof, EachJobsHeartbeatKeepsItsPeriodWhileTheNodeAnswersWithinIt)
                 }
                 return true;
             },
-            kMustHappen));
+            20 * period));
         client.client.stop();
     }
     std::lock_guard<std::mutex> lock(mutex);
     ASSERT_EQ(beats.size(), static_cast<size_t>(kJobs));
     for (const auto& [id, times] : beats) {
-        for (size_t i = 1; i < times.size(); ++i) {
-            SCOPED_TRACE("job " + std::to_string(id) + ", heartbeat " + std::to_string(i));
-            EXPECT_LT(times[i] - times[i - 1], 2 * period);
-            EXPECT_GT(times[i] - times[i - 1], period / 2);
+        for (size_t i = 0; i < times.size(); ++i) {
+            SCOPED_TRACE("job " + std::to_string(id) + ", heartbeat " + std::to_string(i + 1));
+            // A heartbeat is never sent before its time, however late the one before it came: no more than
+            // one per period on average, whatever the load.
+            EXPECT_GE(times[i] - started.at(id), static_cast<long long>(i + 1) * period);
+            // Heartbeats that queued behind the other jobs' would come six periods apart; a loaded machine
+            // delays one by a fraction of a period, so three is a bound that holds and still tells the two
+            // apart.
+            if (i > 0) {
+                EXPECT_LT(times[i] - times[i - 1], 3 * period);
+            }
         }
     }
 }

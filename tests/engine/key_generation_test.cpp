@@ -471,8 +471,11 @@ TEST_F(SharedKeyDirectory, AServiceOfAnotherUserOfTheGroupWaitsForTheFirstOnesGe
 TEST_F(SharedKeyDirectory, AKeyDirectoryItsUserCannotWriteFailsBeforeAnyCircuitIsBuilt) {
     ASSERT_EQ(::chmod((key_dir() + "/pk").c_str(), 0755), 0);
     const pelm::BlockKeyPaths paths = pelm::block_key_paths(key_dir(), 2);
+    // A construction that would start marks it, and goes on at once.
     const std::string started = root_ + "/out/started";
-    const auto service = run_as(kFirstUser, 2, "service", {"--hold", started, root_ + "/out/release"});
+    const std::string release = root_ + "/out/release";
+    std::ofstream(release).close();
+    const auto service = run_as(kFirstUser, 2, "service", {"--hold", started, release});
     EXPECT_EQ(service->wait_exit(kChildEnds), std::optional<int>(2)) << service->output();
     EXPECT_THAT(service->output(), HasSubstr("no pool: cannot write the proving key " + paths.proving_key +
                                              ": cannot create " + paths.proving_key + ".tmp."));

@@ -65,6 +65,8 @@ int create_lock_file(const std::string& path) {
     }
     // The group the file gets: the directory's in a setgid directory, the creator's otherwise (also on a
     // file system that gives the directory's, where the group's share then comes with the fchmod below).
+    // Created with the mode of that group, never more than its final mode: a service that opens it before
+    // the fchmod is given no more than the directory allows.
     const gid_t expected = (directory.st_mode & S_ISGID) != 0 ? directory.st_gid : ::getegid();
     const int fd =
         ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, lock_file_mode(directory, expected));

@@ -34,12 +34,12 @@ class BlockPool {
     /// with it, takes the key name's generation lock (KeyGenerationLock on the lock file of
     /// block_key_paths), waiting, without a time limit but for the stop, while another pool of any
     /// process on the key directory holds it; under the lock, when the proving key has appeared
-    /// meanwhile, loads the keys as above, and otherwise builds the provers, generates the keys, releases
-    /// the lock and loads them back. A generation that fails or is stopped leaves no key file of its size:
-    /// a verification key without its proving key, also one an earlier run left, is removed.
-    /// Mode::VERIFY: loads the verification key only. With no CUDA device the pool has no prover:
-    /// existing keys still load, key generation fails. Throws what the key steps throw
-    /// (std::runtime_error naming the file for a key or lock file that cannot be read or written;
+    /// meanwhile, loads the keys as above, and otherwise generates the keys (generate_keypair: the key
+    /// files first, then the provers and the generation), releases the lock and loads them back. A generation
+    /// that fails or is stopped leaves no key file of its size: a verification key without its proving key,
+    /// also one an earlier run left, is removed. Mode::VERIFY: loads the verification key only. With no CUDA
+    /// device the pool has no prover: existing keys still load, key generation fails. Throws what the key
+    /// steps throw (std::runtime_error naming the file for a key or lock file that cannot be read or written;
     /// std::runtime_error when keys cannot be generated), what building a prover throws, and
     /// kestro::utils::InterruptError when the process stops meanwhile, also while it waits for the lock
     /// and during key generation.
@@ -84,16 +84,19 @@ class BlockPool {
     /// "* Free Pool Size: " and "* Work Pool Size: " the sizes of the two lists, each ending in "\n".
     std::string collect_status() const;
 
-    /// Generates a key pair on a prover's constraint system and writes it: both keys are written whole
-    /// to temporary files beside their targets (StagedFile; the proving key's write checks the stop
-    /// every few MB), and only then put in place, the verification key first, then the proving key,
-    /// whose presence says that the keys exist. A generation that fails or is stopped leaves no temporary
-    /// and puts no key in place, unless the proving key's rename fails after the verification key's
-    /// (the constructor then removes the verification key). Creates missing "pk" and "vk" directories
-    /// (mode 0750). The caller holds the key name's KeyGenerationLock, so no other pool writes these
-    /// files meanwhile. Throws std::runtime_error when the pool has no prover, the key_file_error
-    /// "cannot write the proving key" or "cannot write the verification key" naming the key file, the
-    /// file written and the system's reason when one cannot be written, and
+    /// Generates a key pair on a prover's constraint system and writes it. First creates both key files
+    /// as empty temporaries beside their targets (StagedFile, locked from now on), creating missing "pk"
+    /// and "vk" directories (mode 0750), so that a key directory that cannot take them fails in seconds,
+    /// before any circuit is built; then builds one prover per CUDA device when the pool has none, and
+    /// generates. Both keys are written whole into their temporaries (the proving key's write checks the
+    /// stop every few MB), and only then put in place, the verification key first, then the proving
+    /// key, whose presence says that the keys exist. A generation that fails or is stopped leaves no
+    /// temporary and puts no key in place, unless the proving key's rename fails after the verification
+    /// key's (the constructor then removes the verification key). The caller holds the key name's
+    /// KeyGenerationLock, so no other pool writes these files meanwhile. Throws the key_file_error
+    /// "cannot write the verification key" or "cannot write the proving key" naming the key file, the
+    /// temporary and the system's reason when one cannot be created or written, std::runtime_error when
+    /// the pool has no prover (no CUDA device), what building a prover throws, and
     /// kestro::utils::InterruptError when the process stops during the generation or the writing.
     void generate_keypair(const std::string& pk_path, const std::string& vk_path);
 

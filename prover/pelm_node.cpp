@@ -8,10 +8,15 @@
 // without a device or with a bad url, ...). Such an exception also stops the other front ends; the other
 // errors end only their own front end. The command-line parser ends the process with 255 after the help and
 // with 1 after a command-line error.
+//
+// SIGXFSZ is ignored: a write past a file-size limit (ulimit -f, systemd's LimitFSIZE) then fails with
+// "File too large" as an error of the file that met it (a key file, a kept proof) instead of ending the
+// process without a word.
 
 #include <omp.h>
 
 #include <atomic>
+#include <csignal>
 #include <functional>
 
 #include "kestro/utils/cmd_parser.hpp"
@@ -54,6 +59,7 @@ bool run_node_client() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);
     omp_set_nested(1);
     omp_set_max_active_levels(5);
 

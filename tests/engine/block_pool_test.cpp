@@ -15,6 +15,7 @@
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
 #include "prover/block_pool.hpp"
 #include "prover/key_paths.hpp"
+#include "tests/engine/joined_threads.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/engine/test_circuit.hpp"
 #include "tests/utils/death_test_output.hpp"
@@ -24,6 +25,7 @@ namespace {
 using engine_test::CircuitProbe;
 using engine_test::fast_settings;
 using engine_test::Gate;
+using engine_test::JoinedThreads;
 using engine_test::kMustHappen;
 using engine_test::kMustNotHappen;
 using engine_test::task_for;
@@ -81,24 +83,21 @@ TEST_F(BlockPoolMechanics, ATaskWaitsWhileEveryProverIsInUseAndGetsTheFirstOneBa
     pelm::ProofTask tasks[] = {task_for(witnesses[0], pelm::kAnyDevice),
                                task_for(witnesses[1], pelm::kAnyDevice),
                                task_for(witnesses[2], pelm::kAnyDevice)};
-    std::vector<std::thread> threads;
+    JoinedThreads threads([&gate] { gate.open(); });
     for (int i = 0; i < 2; ++i) {
-        threads.emplace_back([&pool, &tasks, i] { pool.process(tasks[i]); });
+        threads.start([&pool, &tasks, i] { pool.process(tasks[i]); });
     }
     ASSERT_TRUE(gate.wait_entered(2, kMustHappen));
     EXPECT_EQ(pool.collect_status(), status(2, 1, 0, 2));
 
-    threads.emplace_back([&pool, &tasks] { pool.process(tasks[2]); });
+    threads.start([&pool, &tasks] { pool.process(tasks[2]); });
     EXPECT_FALSE(gate.wait_entered(3, kMustNotHappen));
 
     gate.release(1);
     ASSERT_TRUE(gate.wait_entered(3, kMustHappen));
     EXPECT_EQ(gate.entered()[2], gate.left()[0]);
 
-    gate.release(2);
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    threads.join();
     for (const auto& task : tasks) {
         EXPECT_TRUE(task.success) << task.error;
     }

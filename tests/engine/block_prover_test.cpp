@@ -10,21 +10,23 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <thread>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "cuda_host/failure_injection.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/export.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/import.hpp"
+#include "ethsnarks/src/r1cs_gg_ppzksnark_zok/key_file.hpp"
 #include "ethsnarks/src/r1cs_gg_ppzksnark_zok/stubs.hpp"
 #include "kestro/utils/interrupt.hpp"
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
@@ -350,8 +352,9 @@ TEST_F(BlockProving, AStopDuringKeyGenerationEndsItAndLeavesNoKeyFile) {
             CircuitProbe probe;
             // Enough slots that the generation takes seconds, far longer than the stop takes to come.
             const unsigned long slots = 30000;
-            std::thread stopper([&probe] {
-                while (probe.built.load() == 0) {
+            std::atomic<bool> ended{false};
+            std::thread stopper([&] {
+                while (probe.built.load() == 0 && !ended) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -362,7 +365,10 @@ TEST_F(BlockProving, AStopDuringKeyGenerationEndsItAndLeavesNoKeyFile) {
                 BlockPool pool(slots, Mode::PROVE, test_circuits(&probe), fast_settings());
             } catch (const kestro::utils::InterruptError&) {
                 interrupted = true;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "[error: %s]", e.what());
             }
+            ended = true;
             stopper.join();
             std::size_t files = 0;
             for (const char* sub : {"/pk", "/vk"}) {
@@ -400,12 +406,34 @@ std::string key_files_in(const std::string& directory) {
     return "tmp " + std::to_string(temporaries) + " other" + others;
 }
 
-// A stop while the proving key is written ends the write within its next few MB: the pool is not
-// built and no key file of its size is left, neither a temporary nor the verification key (complete
-// before the proving key's write began), so the next start generates both keys again.
+// The descriptor of the first file in `directory` whose name holds ".tmp." and that holds at least one
+// byte, or -1.
+int open_written_temporary(const std::string& directory) {
+    std::error_code ignored;
+    for (fs::directory_iterator entry(directory, ignored), end; !ignored && entry != end; ++entry) {
+        if (entry->path().filename().string().find(".tmp.") == std::string::npos) {
+            continue;
+        }
+        const int fd = ::open(entry->path().c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info;
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_size > 0) {
+            return fd;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    return -1;
+}
+
+// A stop while the proving key is written ends the write within its next stop check, not at its end:
+// the pool is not built and no key file of its size is left, neither a temporary nor the verification
+// key (complete before the proving key's write began), so the next start generates both keys again.
+// What the write did after the stop is read from the temporary itself, through a descriptor that
+// outlives its removal, so no clock is involved.
 TEST_F(BlockProving, AStopDuringTheProvingKeyWriteEndsItAtOnceAndTheNextStartGeneratesTheKeys) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Enough slots that the proving key (about 20 MB) takes a while to write.
+    // Enough slots that the proving key (about 29 MB) is several stop checks long.
     const unsigned long slots = 6000;
     const std::string root = shared_key_root(getpid());
     fs::remove_all(root);
@@ -415,32 +443,47 @@ TEST_F(BlockProving, AStopDuringTheProvingKeyWriteEndsItAtOnceAndTheNextStartGen
             kestro_test::report_to_stderr();
             pelm::proving_key_dir = shared_key_root(getppid()) + "/conf";
             const std::string pk_dir = pelm::proving_key_dir + "/pk";
-            std::atomic<bool> written{false};
-            std::chrono::steady_clock::time_point stopped;
+            std::atomic<bool> ended{false};
+            int temporary = -1;
+            off_t at_stop = 0;
             std::thread stopper([&] {
-                while (key_files_in(pk_dir).rfind("tmp 0", 0) == 0 && !written) {
+                // The proving key's temporary is there, empty, from before the generation: its first
+                // bytes say that the write has begun.
+                while (!ended) {
+                    temporary = open_written_temporary(pk_dir);
+                    struct stat info;
+                    if (temporary >= 0 && ::fstat(temporary, &info) == 0) {
+                        at_stop = info.st_size;
+                        kestro::utils::safe_exit(SIGINT);
+                        return;
+                    }
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
                 }
-                stopped = std::chrono::steady_clock::now();
-                kestro::utils::safe_exit(SIGINT);
             });
             bool interrupted = false;
             try {
                 BlockPool pool(slots, Mode::PROVE, test_circuits(), fast_settings());
             } catch (const kestro::utils::InterruptError&) {
                 interrupted = true;
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "[error: %s]", e.what());
             }
-            written = true;
+            ended = true;
             stopper.join();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - stopped);
-            std::fprintf(stderr, "[interrupted %d, within 3 s %d, pk: %s, vk: %s]", interrupted,
-                         took < std::chrono::seconds(3), key_files_in(pk_dir).c_str(),
-                         key_files_in(pelm::proving_key_dir + "/vk").c_str());
+            struct stat info;
+            const bool seen = temporary >= 0 && ::fstat(temporary, &info) == 0;
+            std::ofstream(shared_key_root(getppid()) + "/written")
+                << at_stop << " " << (seen ? info.st_size : 0) << "\n";
+            std::fprintf(stderr, "[interrupted %d, write seen %d, pk: %s, vk: %s]", interrupted, seen,
+                         key_files_in(pk_dir).c_str(), key_files_in(pelm::proving_key_dir + "/vk").c_str());
             std::exit(0);
         },
         ::testing::ExitedWithCode(0),
-        HasSubstr("[interrupted 1, within 3 s 1, pk: tmp 0 other, vk: tmp 0 other]"));
+        HasSubstr("[interrupted 1, write seen 1, pk: tmp 0 other, vk: tmp 0 other]"));
+    std::ifstream written(root + "/written");
+    std::uintmax_t at_stop = 0;
+    std::uintmax_t at_end = 0;
+    written >> at_stop >> at_end;
 
     pelm::proving_key_dir = root + "/conf";
     kestro_test::LogCapture log;
@@ -450,7 +493,13 @@ TEST_F(BlockProving, AStopDuringTheProvingKeyWriteEndsItAtOnceAndTheNextStartGen
         EXPECT_EQ(pool.collect_status().substr(0, 17), "* Pool Capcity: 1");
     }
     EXPECT_THAT(log.text(), HasSubstr("INFO generating key pair " + pelm::block_key_name(slots)));
-    EXPECT_TRUE(fs::exists(pelm::block_key_paths(pelm::proving_key_dir, slots).proving_key));
+    const std::string pk = pelm::block_key_paths(pelm::proving_key_dir, slots).proving_key;
+    ASSERT_TRUE(fs::exists(pk));
+    const std::uintmax_t whole = fs::file_size(pk);
+    // After the stop the write goes on to its next check at most (plus its buffer); twice that leaves
+    // room for the moment between the stopper's look at the file and the stop.
+    EXPECT_GT(whole, at_stop + 2 * ethsnarks::kStopCheckBytes);
+    EXPECT_LE(at_end, at_stop + 2 * ethsnarks::kStopCheckBytes) << "of " << whole << " bytes";
     fs::remove_all(root);
 }
 

@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -26,6 +31,7 @@
 #include "prover/key_paths.hpp"
 #include "tests/common/file_size_limit.hpp"
 #include "tests/common/open_descriptors.hpp"
+#include "tests/engine/joined_threads.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/engine/lock_in_another_process.hpp"
 #include "tests/engine/test_circuit.hpp"
@@ -37,6 +43,7 @@ namespace {
 
 using engine_test::CircuitProbe;
 using engine_test::fast_settings;
+using engine_test::JoinedThreads;
 using engine_test::LockInAnotherProcess;
 using engine_test::task_for;
 using engine_test::test_circuits;
@@ -139,16 +146,14 @@ TEST_F(KeyGeneration, PoolsOfOneProcessGenerateAKeyOnce) {
     kestro_test::LogCapture log;
     log.plain();
     std::string vks[2];
-    std::vector<std::thread> threads;
+    JoinedThreads threads;
     for (std::string& vk : vks) {
-        threads.emplace_back([&vk, slots] {
+        threads.start([&vk, slots] {
             BlockPool pool(slots, Mode::PROVE, test_circuits(), fast_settings());
             vk = ethsnarks::vk2json(pool.verification_key());
         });
     }
-    for (auto& thread : threads) {
-        thread.join();
-    }
+    threads.join();
     EXPECT_EQ(count_of(log.text(), "INFO generating key pair"), 1u) << log.text();
     const std::string on_disk = read_file(pelm::block_key_paths(key_dir(), slots).verification_key);
     EXPECT_EQ(vks[0], on_disk);
@@ -186,7 +191,8 @@ TEST_F(KeyGeneration, APoolWaitsForTheGenerationLockAndThenLoadsTheKeysWrittenMe
     log.plain();
     CircuitProbe probe;
     std::string vk;
-    std::thread waiter([&] {
+    JoinedThreads waiter([&generator] { generator.release(); });
+    waiter.start([&] {
         BlockPool pool(slots, Mode::PROVE, test_circuits(&probe), fast_settings());
         vk = ethsnarks::vk2json(pool.verification_key());
     });
@@ -199,7 +205,6 @@ TEST_F(KeyGeneration, APoolWaitsForTheGenerationLockAndThenLoadsTheKeysWrittenMe
     fs::create_directories(own_dir + "/vk");
     fs::copy_file(made.verification_key, paths.verification_key);
     fs::copy_file(made.proving_key, paths.proving_key);
-    generator.release();
     waiter.join();
 
     EXPECT_TRUE(waiting);
@@ -276,6 +281,208 @@ TEST_F(KeyGeneration, AKeyFileThatCannotBeWrittenNamesTheFileAndTheReasonAndLeav
         }
         EXPECT_EQ(key_files(key_dir()), std::vector<std::string>{}) << "limit " << c.limit;
     }
+}
+
+// A key directory that cannot take the key files is found before the costly work: both files are
+// created first, so the error names the file and the system's reason before any circuit is built, let
+// alone the keys generated, and nothing of the attempt is left.
+TEST_F(KeyGeneration, AKeyDirectoryThatCannotTakeTheKeyFilesFailsBeforeAnyCircuitIsBuilt) {
+    const unsigned long slots = 3;
+    const pelm::BlockKeyPaths paths = pelm::block_key_paths(key_dir(), slots);
+    const struct {
+        std::string plain_file;
+        std::string what;
+        std::string key;
+    } cases[] = {
+        {"pk", "cannot write the proving key ", paths.proving_key},
+        {"vk", "cannot write the verification key ", paths.verification_key},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(key_dir());
+        fs::create_directories(key_dir() + "/pk");
+        fs::create_directories(key_dir() + "/vk");
+        fs::remove(key_dir() + "/" + c.plain_file);
+        std::ofstream(key_dir() + "/" + c.plain_file) << "not a directory";
+        kestro_test::LogCapture log;
+        log.plain();
+        CircuitProbe probe;
+        try {
+            BlockPool pool(slots, Mode::PROVE, test_circuits(&probe), fast_settings());
+            ADD_FAILURE() << c.plain_file << ": the pool was built";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.what + c.key + ": cannot create " + c.key + ".tmp."))
+                << e.what();
+            EXPECT_THAT(e.what(), ::testing::EndsWith(": Not a directory")) << e.what();
+        }
+        EXPECT_EQ(probe.built, 0) << c.plain_file;
+        EXPECT_THAT(log.text(), Not(HasSubstr("generating key pair"))) << c.plain_file;
+        EXPECT_EQ(key_files(key_dir()), std::vector<std::string>{}) << c.plain_file;
+    }
+}
+
+// The users of the services in the tests of a key directory that services of different users share
+// through their group. The ids need no entry in the user and group databases.
+constexpr unsigned kSharedGroup = 46101;
+constexpr unsigned kFirstUser = 46102;
+constexpr unsigned kSecondUser = 46103;
+
+// "<uid>:<gid>:<group>" of a service user whose own group is its uid and who is in the shared group.
+std::string service_user(unsigned uid) {
+    return std::to_string(uid) + ":" + std::to_string(uid) + ":" + std::to_string(kSharedGroup);
+}
+
+// Whether the file at `path` exists within `limit`, or `child` ended first.
+bool appeared_within(const std::string& path, program_test::ChildProcess& child,
+                     std::chrono::milliseconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (!fs::exists(path)) {
+        if (std::chrono::steady_clock::now() >= give_up || child.wait_exit(std::chrono::milliseconds(5))) {
+            return fs::exists(path);
+        }
+    }
+    return true;
+}
+
+// A key directory set up as an operator shares it between services of different users: the directory
+// and its "pk" and "vk" in the users' common group, with the group's write and the setgid bit (2770).
+// The services are engine_key_generation_child processes that take their users themselves, which needs
+// root; elsewhere the tests are skipped.
+class SharedKeyDirectory : public engine_test::KeyDirectory {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0 || !can_take_a_user()) {
+            GTEST_SKIP()
+                << "playing the users of a group needs a root that may take another user (setgroups, "
+                   "setgid, setuid)";
+        }
+        // The services' users must reach the key directory and write their outputs.
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        fs::create_directories(root_ + "/out");
+        fs::permissions(root_ + "/out", fs::perms::all);
+        for (const std::string& dir : {key_dir(), key_dir() + "/pk", key_dir() + "/vk"}) {
+            fs::create_directories(dir);
+            ASSERT_EQ(::chown(dir.c_str(), 0, kSharedGroup), 0) << dir;
+            ASSERT_EQ(::chmod(dir.c_str(), 02770), 0) << dir;
+        }
+    }
+
+    // Whether a child process can take the first service's user.
+    static bool can_take_a_user() {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const gid_t groups[] = {kSharedGroup};
+            _exit(::setgroups(1, groups) == 0 && ::setgid(kFirstUser) == 0 && ::setuid(kFirstUser) == 0 ? 0
+                                                                                                        : 1);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
+    // A service of `uid` that builds the pool of `slots` slots and proves a block, writing its outputs
+    // under root_ + "/out/" + `name`.
+    std::unique_ptr<program_test::ChildProcess> run_as(unsigned uid, unsigned long slots,
+                                                       const std::string& name,
+                                                       std::vector<std::string> options = {}) {
+        std::vector<std::string> args = {key_dir(), std::to_string(slots), root_ + "/out/" + name, "--as",
+                                         service_user(uid)};
+        args.insert(args.end(), options.begin(), options.end());
+        return std::make_unique<program_test::ChildProcess>(PELM_KEY_GENERATION_CHILD_PATH, args,
+                                                            root_ + "/" + name + ".log");
+    }
+};
+
+// A service of another user of the group waits for the first one's generation and then loads its keys,
+// whether the first one makes the lock file (in the directory's group, readable and writable by the
+// group whatever the umask) or finds one of its own that an earlier version made without the group's
+// write (which the second locks through a descriptor open for reading). A lock file that the group may
+// not even read is refused at once, with what to change.
+TEST_F(SharedKeyDirectory, AServiceOfAnotherUserOfTheGroupWaitsForTheFirstOnesGeneration) {
+    const struct {
+        std::string name;
+        // The first user's lock file in place before the services start, with this mode; 0: none.
+        mode_t earlier_lock;
+        bool waits;
+    } cases[] = {
+        {"a lock file made by the first service", 0, true},
+        {"an earlier version's lock file", 0644, true},
+        {"a lock file the group may not read", 0600, false},
+    };
+    unsigned long slots = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++slots;
+        const pelm::BlockKeyPaths paths = pelm::block_key_paths(key_dir(), slots);
+        if (c.earlier_lock != 0) {
+            std::ofstream(paths.lock).close();
+            ASSERT_EQ(::chown(paths.lock.c_str(), kFirstUser, kSharedGroup), 0);
+            ASSERT_EQ(::chmod(paths.lock.c_str(), c.earlier_lock), 0);
+        }
+        const std::string prefix = "size" + std::to_string(slots);
+        const std::string started = root_ + "/out/" + prefix + ".started";
+        const std::string release = root_ + "/out/" + prefix + ".release";
+        const auto first = run_as(kFirstUser, slots, prefix + ".first", {"--hold", started, release});
+        // The circuit is built under the lock: from now on the first service holds it.
+        ASSERT_TRUE(appeared_within(started, *first, kChildEnds)) << first->output();
+        if (c.earlier_lock == 0) {
+            struct stat lock;
+            ASSERT_EQ(::stat(paths.lock.c_str(), &lock), 0);
+            EXPECT_EQ(lock.st_mode & 07777, 0660u);
+            EXPECT_EQ(lock.st_uid, kFirstUser);
+            EXPECT_EQ(lock.st_gid, kSharedGroup);
+        }
+        const auto second = run_as(kSecondUser, slots, prefix + ".second");
+        const std::string name = pelm::block_key_name(slots);
+        if (c.waits) {
+            EXPECT_TRUE(second->wait_for_output("INFO waiting for the keys " + name +
+                                                    ": another block pool generates them (lock " +
+                                                    paths.lock + ")",
+                                                kChildEnds))
+                << second->output();
+        } else {
+            EXPECT_EQ(second->wait_exit(kChildEnds), std::optional<int>(2)) << second->output();
+            EXPECT_THAT(second->output(),
+                        HasSubstr("no pool: cannot open the key lock " + paths.lock +
+                                  ": Permission denied (services of different users that "
+                                  "share a key directory need it and its lock files in their "
+                                  "common group"));
+        }
+        std::ofstream(release).close();
+        EXPECT_EQ(first->wait_exit(kChildEnds), std::optional<int>(0)) << first->output();
+        EXPECT_THAT(first->output(), HasSubstr("INFO generating key pair " + name));
+        if (!c.waits) {
+            continue;
+        }
+        EXPECT_EQ(second->wait_exit(kChildEnds), std::optional<int>(0)) << second->output();
+        EXPECT_THAT(second->output(),
+                    HasSubstr("INFO the keys " + name + " were generated by another block pool"));
+        EXPECT_THAT(second->output(), Not(HasSubstr("generating key pair")));
+        const std::string vk = read_file(paths.verification_key);
+        for (const std::string& service : {prefix + ".first", prefix + ".second"}) {
+            EXPECT_EQ(read_file(root_ + "/out/" + service + ".vk.json"), vk) << service;
+            const std::string proof = read_file(root_ + "/out/" + service + ".proof.json");
+            EXPECT_TRUE(!proof.empty() && ethsnarks::stub_verify(vk.c_str(), proof.c_str())) << service;
+        }
+    }
+}
+
+// A key directory that this service's user may not write is found before any circuit is built (the
+// held construction never starts), naming the file and the system's reason.
+TEST_F(SharedKeyDirectory, AKeyDirectoryItsUserCannotWriteFailsBeforeAnyCircuitIsBuilt) {
+    ASSERT_EQ(::chmod((key_dir() + "/pk").c_str(), 0755), 0);
+    const pelm::BlockKeyPaths paths = pelm::block_key_paths(key_dir(), 2);
+    // A construction that would start marks it, and goes on at once.
+    const std::string started = root_ + "/out/started";
+    const std::string release = root_ + "/out/release";
+    std::ofstream(release).close();
+    const auto service = run_as(kFirstUser, 2, "service", {"--hold", started, release});
+    EXPECT_EQ(service->wait_exit(kChildEnds), std::optional<int>(2)) << service->output();
+    EXPECT_THAT(service->output(), HasSubstr("no pool: cannot write the proving key " + paths.proving_key +
+                                             ": cannot create " + paths.proving_key + ".tmp."));
+    EXPECT_THAT(service->output(), HasSubstr(": Permission denied\n"));
+    EXPECT_FALSE(fs::exists(started));
+    EXPECT_THAT(service->output(), Not(HasSubstr("generating key pair")));
+    EXPECT_EQ(key_files(key_dir()), std::vector<std::string>{});
 }
 
 }  // namespace

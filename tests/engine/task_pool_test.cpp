@@ -5,7 +5,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +12,7 @@
 #include "prover/circuit_factory.hpp"
 #include "prover/key_paths.hpp"
 #include "prover/task_pool.hpp"
+#include "tests/engine/joined_threads.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/engine/test_circuit.hpp"
 
@@ -21,6 +21,7 @@ namespace {
 using engine_test::CircuitProbe;
 using engine_test::fast_settings;
 using engine_test::Gate;
+using engine_test::JoinedThreads;
 using engine_test::kMustHappen;
 using engine_test::kMustNotHappen;
 using engine_test::read_test_witness;
@@ -174,17 +175,16 @@ TEST_F(Engine, ConcurrentFirstTasksOfANewSizeBuildItsPoolOnce) {
 
     std::shared_ptr<pelm::BlockPool> first;
     std::shared_ptr<pelm::BlockPool> second;
-    std::thread one([&] { first = engine.get(2); });
+    JoinedThreads threads([&building] { building.open(); });
+    threads.start([&] { first = engine.get(2); });
     ASSERT_TRUE(building.wait_entered(2, kMustHappen));
-    std::thread two([&] { second = engine.get(2); });
+    threads.start([&] { second = engine.get(2); });
 
     EXPECT_EQ(engine.collect_status().substr(0, 22), ">>> Task Pool Size: 1\n");
     EXPECT_EQ(engine.get(1), existing);
     EXPECT_FALSE(building.wait_entered(3, kMustNotHappen));
 
-    building.release(100);
-    one.join();
-    two.join();
+    threads.join();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(probe.built - built_before, built_before);

@@ -24,8 +24,10 @@ namespace engine_test {
 using ethsnarks::FieldT;
 using namespace std::chrono_literals;
 
-// How long a test waits for something that must happen; reaching it means the test failed.
-constexpr auto kMustHappen = 10s;
+// How long a test waits for something that must happen; reaching it means the test failed, so only a
+// failing test waits it out. Long enough for a few proofs of the test circuit under a thread checker at
+// several times the cores' load.
+constexpr auto kMustHappen = 60s;
 // How long a test watches for something that must not happen.
 constexpr auto kMustNotHappen = 200ms;
 
@@ -45,6 +47,8 @@ class Gate {
         left_.push_back(who);
         changed_.notify_all();
     }
+    // Lets every thread through, those to come too: what a test does before it joins its threads.
+    void open() { release(1 << 20); }
     void release(int permits) {
         std::lock_guard<std::mutex> lock(mutex_);
         permits_ += permits;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -206,6 +207,38 @@ TEST(KeyFile, ACleanerLeavesTheTemporaryOfAWriteInProgress) {
     std::ofstream(dir.file(during[0])) << "part of a key";
     EXPECT_EQ(ethsnarks::remove_abandoned_temporaries(path), std::vector<std::string>{dir.file(during[0])});
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"block_key_8_mcl_bn128.pk.raw"});
+}
+
+// A file staged before its content is made (the key generation stages both key files before it starts)
+// is held from its creation: an empty temporary is in place at once, a cleaner leaves it alone while its
+// content is still to come, and it goes with the object unless it was filled and put in place.
+TEST(KeyFile, AFileStagedBeforeItsContentIsHeldFromItsCreation) {
+    const TempDir dir;
+    const std::string path = dir.file("block_key_8_mcl_bn128.pk.raw");
+    {
+        ethsnarks::StagedFile staged(path);
+        const std::vector<std::string> created = dir.entries();
+        ASSERT_EQ(created.size(), 1u);
+        EXPECT_EQ(created[0].rfind("block_key_8_mcl_bn128.pk.raw.tmp.", 0), 0u) << created[0];
+        EXPECT_EQ(std::filesystem::file_size(dir.file(created[0])), 0u);
+        EXPECT_TRUE(ethsnarks::remove_abandoned_temporaries(path).empty());
+        staged.fill([](std::ostream& out) { out << "the key"; });
+        EXPECT_EQ(dir.entries(), created);
+        staged.put_in_place();
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"block_key_8_mcl_bn128.pk.raw"});
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the key");
+
+    { const ethsnarks::StagedFile unused(dir.file("other.pk.raw")); }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"block_key_8_mcl_bn128.pk.raw"});
+    try {
+        const ethsnarks::StagedFile nowhere(dir.file("missing/key.pk.raw"));
+        ADD_FAILURE() << "a file was staged in a missing directory";
+    } catch (const std::runtime_error& e) {
+        EXPECT_THAT(e.what(), ::testing::StartsWith("cannot create " + dir.file("missing/key.pk.raw.tmp.")));
+        EXPECT_THAT(e.what(), ::testing::EndsWith(": No such file or directory"));
+    }
 }
 
 // The content goes through the descriptor that holds the temporary's lock: where the system enforces

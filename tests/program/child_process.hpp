@@ -12,8 +12,8 @@
 namespace program_test {
 
 // A program run as a child process, with its standard output and standard error together in one file.
-// The child starts with no signal blocked and SIGINT, SIGTERM and SIGPIPE at their default actions,
-// whatever the test process has set, as when an operator starts it from a shell.
+// The child starts with no signal blocked and SIGINT, SIGTERM, SIGPIPE and SIGXFSZ at their default
+// actions, whatever the test process has set, as when an operator starts it from a shell.
 class ChildProcess {
   public:
     // Variables set (a value) or removed (nothing) on top of the test's environment.

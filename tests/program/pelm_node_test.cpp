@@ -331,6 +331,39 @@ TEST_F(PelmNode, LocalProverExitStatusSaysWhetherTheFileWasProved) {
         << output;
 }
 
+// Under a file-size limit that an operator set (ulimit -f, systemd's LimitFSIZE), a key file that does
+// not fit is an error of its job with the system's reason, not a silent end of the process by SIGXFSZ;
+// the generation leaves no key file of its size.
+TEST_F(PelmNode, AKeyGenerationUnderAFileSizeLimitReportsFileTooLargeAndLeavesNoKeyFile) {
+    // 64 slots: a verification key of about 1.3 KB, a proving key of about 300 KB, against a limit of 32 KB
+    // (64 blocks of 512 bytes) that the log fits in too.
+    const std::string witness = write_witness("block_64.json", {{"tx_witness", std::vector<int>(64, 1)}});
+    const std::string keys = path("keys");
+    std::vector<std::string> args = {"-c",
+                                     "ulimit -f 64 && exec \"$0\" \"$@\"",
+                                     kTestCircuitProgram,
+                                     "--local",
+                                     "--local-fpath",
+                                     witness,
+                                     "--log-color",
+                                     "false",
+                                     "--log-time",
+                                     "false"};
+    for (const std::string& arg : engine_args()) {
+        args.push_back(arg);
+    }
+    ChildProcess run("/bin/sh", args, path("limited.txt"));
+    EXPECT_EQ(run.wait_exit(kEngineMayTake), 1) << run.output();
+    const std::string pk = keys + "/pk/block_key_64_mcl_bn128.pk.raw";
+    EXPECT_TRUE(
+        contains(run.output(), "ERROR cannot write the proving key " + pk + ": cannot write " + pk + ".tmp."))
+        << run.output();
+    EXPECT_TRUE(contains(run.output(), ": File too large\n")) << run.output();
+    for (const char* sub : {"/pk", "/vk"}) {
+        EXPECT_TRUE(std::filesystem::is_empty(keys + sub)) << sub;
+    }
+}
+
 // A service that cannot listen ends alone: the node client goes on polling until the stop, and the exit
 // status still reports the service's failure.
 TEST_F(PelmNode, ServiceThatCannotListenLeavesTheOthersRunningAndTheStatusSaysSo) {

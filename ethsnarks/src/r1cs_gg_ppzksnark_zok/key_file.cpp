@@ -184,8 +184,15 @@ class StagedFile::Temporary {
     bool renamed_ = false;
 };
 
+StagedFile::StagedFile(const std::string& path)
+    : path_(path), temporary_(std::make_unique<Temporary>(path)) {}
+
 StagedFile::StagedFile(const std::string& path, const std::function<void(std::ostream&)>& write)
-    : path_(path), temporary_(std::make_unique<Temporary>(path)) {
+    : StagedFile(path) {
+    fill(write);
+}
+
+void StagedFile::fill(const std::function<void(std::ostream&)>& write) {
     temporary_->fill(write);
 }
 

@@ -21,21 +21,30 @@ namespace ethsnarks {
 
 /// A file written whole under a temporary name beside `path` and not yet in place: the first half of
 /// write_file_atomically, for a caller that puts several files in place together once all of them are
-/// written. The temporary is named `path` + ".tmp." + this process's id + "." + a sequence number, created
-/// new (never an existing file) and held under an exclusive lock (flock) from its creation until it is
-/// put in place or removed, which tells remove_abandoned_temporaries that it is in use; the content goes
-/// through that same descriptor, in binary, and is synced to disk before the constructor returns. The
-/// object removes the temporary unless it was put in place. Not copyable; one thread at a time.
+/// written, or that makes sure a file can be had before it does the costly work of its content. The
+/// temporary is named `path` + ".tmp." + this process's id + "." + a sequence number, created new (never
+/// an existing file) and held under an exclusive lock (flock) from its creation until it is put in place
+/// or removed, which tells remove_abandoned_temporaries that it is in use; the content goes through that
+/// same descriptor, in binary, and is synced to disk before fill returns. The object removes the
+/// temporary unless it was put in place. Not copyable; one thread at a time.
 class StagedFile {
   public:
-    /// Creates the temporary and fills it with `write`, whose stream throws (badbit) when the system
-    /// refuses a write. Throws std::runtime_error naming the temporary and the system's reason when it
-    /// cannot be created, written ("cannot write <temporary>: No space left on device", also "File too
-    /// large") or synced, and passes on what `write` throws; the temporary is then removed.
+    /// Creates the temporary, empty. Throws std::runtime_error "cannot create <temporary>: <reason>" with
+    /// the system's reason (a directory that is missing, not a directory, not writable, full).
+    explicit StagedFile(const std::string& path);
+
+    /// StagedFile(path), then fill(write).
     StagedFile(const std::string& path, const std::function<void(std::ostream&)>& write);
     ~StagedFile();
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
+
+    /// Fills the temporary with `write`, whose stream throws (badbit) when the system refuses a write, and
+    /// syncs it. Throws std::runtime_error naming the temporary and the system's reason when it cannot be
+    /// written ("cannot write <temporary>: No space left on device", also "File too large") or synced,
+    /// and passes on what `write` throws; the temporary is then removed with the object. At most once,
+    /// before the file is put in place.
+    void fill(const std::function<void(std::ostream&)>& write);
 
     /// Renames the temporary onto `path`, replacing any file there, and syncs the directory. Throws
     /// std::runtime_error "cannot rename ..." with the system's reason (the temporary is then removed with

@@ -356,26 +356,19 @@ TEST_F(ConnectionTest, AnIdleConnectionIsClosedAfterTheKeepAliveTimeout) {
 
 TEST_F(ConnectionTest, TheDeadlineDoesNotCountTheProofAndStartsAgainForTheNextRequest) {
     ConnectionLimits limits = lasting_limits();
-    limits.request_deadline = 500ms;
+    limits.request_deadline = 1s;
     start(limits);
-    engine_test::Gate gate;
-    http_test::probe().gate = &gate;
+    HeldProofs held_proofs;
     RawConnection connection(port_);
-    std::string answer;
-    std::thread caller([&] {
-        answer = connection.exchange(
-            "GET /prove?block_json_str=" + httplib::detail::encode_query_param(R"({"tx_witness":[3,5]})") +
-            " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    });
-    const bool entered = gate.wait_entered(1, kMustHappen);
+    ASSERT_TRUE(connection.send_bytes(
+        "GET /prove?block_json_str=" + httplib::detail::encode_query_param(R"({"tx_witness":[3,5]})") +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(held_proofs.gate().wait_entered(1, kMustHappen));
     // Holds the proof well past the request's deadline.
-    std::this_thread::sleep_for(4 * limits.request_deadline);
-    gate.release(1);
-    caller.join();
-    http_test::probe().gate = nullptr;
-    ASSERT_TRUE(entered);
-    EXPECT_THAT(answer, StartsWith("HTTP/1.1 200 "));
-    EXPECT_THAT(answer, HasSubstr(R"("public_data":"0305")"));
+    std::this_thread::sleep_for(3 * limits.request_deadline);
+    held_proofs.gate().release(1);
+    EXPECT_THAT(await_answers(connection, 1), ElementsAre(200));
+    EXPECT_THAT(connection.received(), HasSubstr(R"("public_data":"0305")"));
     EXPECT_THAT(connection.exchange(kStatusRequest), StartsWith("HTTP/1.1 200 "));
 }
 

@@ -722,17 +722,25 @@ TEST_F(ConnectionTest, AWaitingRequestWhoseCallerClosesFreesItsWorkerAtOnce) {
 }
 
 // A form body holds at most a few fields: one of millions of tiny fields is refused before any is built,
-// at the cost of its body alone, and the connection goes on.
+// at about the memory of a body of one field, and the connection goes on.
 TEST_F(ConnectionTest, AFormBodyOfMillionsOfTinyFieldsIsRefusedBeforeTheyAreBuilt) {
     start(lasting_limits());
-    std::string body = "block_json_str=%7B%7D";
-    while (body.size() + 2 < pelm::server::kMaxRequestBody) {
-        body += "&a";
+    std::string tiny_fields = "block_json_str=%7B%7D";
+    while (tiny_fields.size() + 2 < pelm::server::kMaxRequestBody) {
+        tiny_fields += "&a";
     }
+    const std::string one_field = "pad=" + std::string(tiny_fields.size() - 4, 'p');
     RawConnection connection(port_);
+    size_t one_field_rise = 0;
+    {
+        ResidentPeak peak;
+        EXPECT_THAT(connection.exchange(form_post("/prove", one_field)), StartsWith("HTTP/1.1 200 "));
+        one_field_rise = peak.rise();
+    }
     ResidentPeak peak;
-    const std::string answer = connection.exchange(form_post("/prove", body));
-    EXPECT_THAT(peak.rise(), Lt(3 * body.size()));
+    const std::string answer = connection.exchange(form_post("/prove", tiny_fields));
+    // Its body alone, where a body of one field costs its body and the field decoded from it.
+    EXPECT_THAT(peak.rise(), Lt(one_field_rise + tiny_fields.size()));
     EXPECT_THAT(answer, StartsWith("HTTP/1.1 413 "));
     EXPECT_THAT(answer, HasSubstr("\r\n\r\na form body may hold at most 16 fields"));
     EXPECT_THAT(connection.exchange(kStatusRequest), StartsWith("HTTP/1.1 200 "));
@@ -781,6 +789,9 @@ TEST_F(ConnectionTest, ARequestNoRouteTakesIsAnsweredWhateverItsBody) {
 // After a burst of large requests the service's memory goes back to the system, whatever the shape of
 // the witnesses parsed: many small values, or one string of megabytes.
 TEST_F(ConnectionTest, ABurstOfLargeRequestsLeavesResidentMemoryNearWhereItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on its own terms";
+#endif
     start(lasting_limits());
     for (const bool long_string : {false, true}) {
         const std::string request = form_post("/prove", maximal_witness_body(long_string));

@@ -30,14 +30,31 @@ namespace {
 constexpr char kFieldValue[] =
     "\"12345678901234567890123456789012345678901234567890123456789012345678901234567\"";
 
-// A form body of at most the largest size: the field "block_json_str" holding a witness of 64 slots whose
-// slots hold only lists of long decimal strings, as real witnesses mostly do. The service reads and parses
-// it whole; its reader then finds no "merkle_root_before" and answers with that error.
-std::string maximal_body() {
+// The shapes of witness the service parses: their parsed values are freed in pieces of very different
+// sizes, which the allocator keeps or gives back differently.
+enum WitnessShape : int64_t {
+    // 64 slots that hold only lists of long decimal strings, as real witnesses mostly do: millions of
+    // small pieces.
+    short_strings = 0,
+    // A short list and one string member as long as the body allows: a few pieces of megabytes.
+    long_string = 1,
+};
+
+// A form body of at most the largest size: the field "block_json_str" holding a witness of the given
+// shape. The service reads and parses it whole; its reader then finds no "merkle_root_before" and answers
+// with that error.
+std::string maximal_body(WitnessShape shape) {
+    const std::string head = "block_json_str=" + httplib::detail::encode_query_param("{\"tx_witness\":[");
+    if (shape == long_string) {
+        const std::string list_end = httplib::detail::encode_query_param("1,2],\"pad\":\"");
+        const std::string tail = httplib::detail::encode_query_param("\"}");
+        return head + list_end +
+               std::string(pelm::server::kMaxRequestBody - head.size() - list_end.size() - tail.size(), 'a') +
+               tail;
+    }
     const std::string field = httplib::detail::encode_query_param(kFieldValue);
     const std::string comma = httplib::detail::encode_query_param(",");
     const std::string slot_end = httplib::detail::encode_query_param("]}");
-    const std::string head = "block_json_str=" + httplib::detail::encode_query_param("{\"tx_witness\":[");
     const std::string tail = httplib::detail::encode_query_param("]}");
     const size_t room = pelm::server::kMaxRequestBody - head.size() - tail.size();
     const size_t slot_room = room / 64;
@@ -119,11 +136,13 @@ class ServiceProcess {
     int port() const { return port_; }
 
     // The service's peak resident memory so far, in MiB.
-    double peak_mib() const {
-        return pelm_bench::memory_mib("VmHWM:", "/proc/" + std::to_string(pid_) + "/status");
-    }
+    double peak_mib() const { return pelm_bench::memory_mib("VmHWM:", status_path()); }
+    // The service's resident memory now, in MiB.
+    double resident_mib() const { return pelm_bench::memory_mib("VmRSS:", status_path()); }
 
   private:
+    std::string status_path() const { return "/proc/" + std::to_string(pid_) + "/status"; }
+
     int port_;
     pid_t pid_ = -1;
     std::string key_dir_;
@@ -156,19 +175,28 @@ int post(int port, const std::string& head, const std::string& body) {
     return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
 }
 
-// N callers post the largest body to "/prove" at once, on a service with the default memory budget; per
-// round: the service's peak resident memory and the statuses of the answers (0: none).
+// How long after the last answer the service's resident memory is read: what the allocator still holds
+// then is held for good.
+constexpr auto kSettle = std::chrono::seconds(3);
+
+// N callers post the largest body of a witness shape to "/prove" at once, on a service with the default
+// memory budget; per round: the service's resident memory before the burst, its peak, its resident memory
+// kSettle after the last answer, and the statuses of the answers (0: none).
 void BM_http_concurrent_maximal_bodies(benchmark::State& state) {
-    const auto callers = static_cast<size_t>(state.range(0));
-    const std::string body = maximal_body();
+    const auto shape = static_cast<WitnessShape>(state.range(0));
+    const auto callers = static_cast<size_t>(state.range(1));
+    const std::string body = maximal_body(shape);
     const std::string head =
         "POST /prove HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
         "Content-Length: " +
         std::to_string(body.size()) + "\r\n\r\n";
+    double before = 0;
     double peak = 0;
+    double after = 0;
     std::map<int, int> statuses;
     for (auto _ : state) {
         const ServiceProcess service;
+        before = service.resident_mib();
         std::vector<int> answered(callers, 0);
         std::vector<std::thread> threads;
         for (size_t i = 0; i < callers; ++i) {
@@ -177,22 +205,28 @@ void BM_http_concurrent_maximal_bodies(benchmark::State& state) {
         for (std::thread& thread : threads) {
             thread.join();
         }
+        state.PauseTiming();
         peak = service.peak_mib();
+        std::this_thread::sleep_for(kSettle);
+        after = service.resident_mib();
+        state.ResumeTiming();
         for (const int status : answered) {
             ++statuses[status];
         }
     }
+    state.SetLabel(shape == long_string ? "one long string" : "short strings");
     state.counters["body_MiB"] = static_cast<double>(body.size()) / (1 << 20);
+    state.counters["service_before_MiB"] = before;
     state.counters["service_peak_MiB"] = peak;
+    state.counters["service_after_MiB"] = after;
     for (const auto& [status, count] : statuses) {
         state.counters["status_" + std::to_string(status)] =
             benchmark::Counter(count, benchmark::Counter::kAvgIterations);
     }
 }
 BENCHMARK(BM_http_concurrent_maximal_bodies)
-    ->Arg(1)
-    ->Arg(8)
-    ->Arg(64)
+    ->ArgNames({"shape", "callers"})
+    ->ArgsProduct({{short_strings, long_string}, {1, 8, 64}})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

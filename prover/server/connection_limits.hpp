@@ -43,6 +43,11 @@ struct ConnectionLimits {
     /// Time a connection closed before the end of its request (a refused or unread body) is still read
     /// and what arrives dropped, so that a caller still sending gets to read the answer.
     std::chrono::milliseconds refusal_linger = std::chrono::seconds(2);
+    /// Time a body holding room in the memory budget may take to get going: from then on it must stay on
+    /// course to end by its deadline (ConnectionStream::hold_body_to_pace), or it is cut with 408 and its
+    /// room goes to the next request. Long enough for a caller that waits a moment for "100 Continue" and
+    /// for a connection's first round trips.
+    std::chrono::milliseconds body_grace = std::chrono::seconds(2);
 };
 
 /// The limits the service applies from its next start on. Only tests change them, and only while the

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "prover/server/connection_stream.hpp"
+#include "prover/server/poll_until.hpp"
 
 namespace pelm::server {
 
@@ -57,22 +58,54 @@ uint64_t memory_for(const BodyFraming& body, uint64_t max_body) {
     return max_body * kBodyMemoryFactor;
 }
 
-// The share of the memory budget for the request `stream` has opened, waiting for it within the request's
-// deadline; refuses the request with 503 when it does not come. An empty lease for a request that needs
-// none.
-MemoryBudget::Lease admit(ConnectionStream& stream, MemoryBudget& budget, uint64_t max_body) {
+// How a request came out of its wait for room in the memory budget.
+enum class Admission {
+    // With its share (or needing none).
+    admitted,
+    // Without: no room came before its deadline or the stop; it is refused with 503.
+    refused,
+    // Its caller has gone: nobody is left to answer.
+    gone,
+};
+
+// Gets the share of the memory budget for the request `stream` has opened into `lease` (an empty one for a
+// request that needs none), waiting for it within the request's deadline and for as long as the caller
+// may still be there. The time waited is not counted against the request's deadline.
+Admission admit(ConnectionStream& stream, MemoryBudget& budget, uint64_t max_body,
+                MemoryBudget::Lease& lease) {
     const uint64_t bytes = memory_for(stream.body_to_read(), max_body);
     if (bytes == 0) {
-        return MemoryBudget::Lease();
+        return Admission::admitted;
     }
     const Clock::time_point asked = Clock::now();
-    MemoryBudget::Lease lease = budget.acquire(bytes, stream.deadline());
-    if (!lease) {
-        stream.refuse(503);
+    MemoryBudget::Ticket ticket = budget.ask(bytes);
+    // The caller is watched for the end of its sending side as long as that may mean it has gone; for a
+    // reset or hang-up always.
+    pollfd fds[2] = {{ticket.ready_fd(), POLLIN, 0}, {stream.socket(), POLLRDHUP, 0}};
+    Admission admission = Admission::refused;
+    while (!ticket.refused()) {
+        lease = ticket.take();
+        if (lease) {
+            admission = Admission::admitted;
+            break;
+        }
+        if (poll_until(fds, 2, stream.deadline()) <= 0) {
+            break;
+        }
+        if (fds[1].revents != 0) {
+            if (stream.caller_gone()) {
+                admission = Admission::gone;
+                break;
+            }
+            fds[1].events = 0;
+        }
     }
     stream.extend_deadline(Clock::now() - asked);
-    return lease;
+    return admission;
 }
+
+// The stream of the connection that the calling thread serves, for the handlers it calls.
+thread_local ConnectionStream* served_stream = nullptr;
 
 }  // namespace
 
@@ -117,9 +150,14 @@ bool ConnectionServer::listen_on(const std::string& host, int port) {
     return listen_after_bind();
 }
 
+bool ConnectionServer::drop_request_body() {
+    return served_stream != nullptr && served_stream->skip_body();
+}
+
 bool ConnectionServer::process_and_close_socket(socket_t client) {
     ConnectionStream stream(client, stop_fd_, duration_of(read_timeout_sec_, read_timeout_usec_),
                             duration_of(write_timeout_sec_, write_timeout_usec_));
+    served_stream = &stream;
     const Clock::duration idle = limits_.keep_alive_timeout;
     bool served = false;
     bool unread = false;
@@ -130,7 +168,16 @@ bool ConnectionServer::process_and_close_socket(socket_t client) {
         }
         MemoryBudget::Lease lease;
         if (stream.refusal() == 0) {
-            lease = admit(stream, *budget_, limits_.max_request_body);
+            const Admission admission = admit(stream, *budget_, limits_.max_request_body, lease);
+            if (admission == Admission::gone) {
+                served = false;
+                break;
+            }
+            if (admission == Admission::refused) {
+                stream.refuse(503);
+            } else if (lease) {
+                stream.hold_body_to_pace(limits_.body_grace);
+            }
         }
         bool connection_closed = false;
         if (stream.refusal() == 0) {
@@ -161,6 +208,7 @@ bool ConnectionServer::process_and_close_socket(socket_t client) {
     if (unread) {
         stream.drain(limits_.refusal_linger);
     }
+    served_stream = nullptr;
     ::shutdown(client, SHUT_RDWR);
     ::close(client);
     return served;

@@ -33,10 +33,15 @@ namespace pelm::server {
 ///   is read until it is answered: kBodyMemoryFactor per byte of its announced length, or of the largest
 ///   body for a chunked one. Shares go out in the order requests ask; one that does not get its share
 ///   before its deadline (or the stop) is refused with 503 and "Retry-After", and its connection closed.
-///   The time it waited is not counted against its deadline. Requests without a body need no share;
-///   a GET with a body is read, dropped and answered with "Connection: close". Once a request of a share of
-///   1 MiB or more is answered, the memory the allocator keeps free goes back to the system within 0.1 s
-///   (FreeMemoryRelease), off the request's thread.
+///   The time it waited is not counted against its deadline. A request whose caller goes while it waits
+///   (ConnectionStream::caller_gone) gives up its place at once, and its connection is closed unanswered.
+///   Requests without a body need no share; a GET with a body is read, dropped and answered with
+///   "Connection: close". Once a request of a share of 1 MiB or more is answered, the memory the
+///   allocator keeps free goes back to the system within 0.1 s (FreeMemoryRelease), off the request's
+///   thread;
+/// - a body that holds a share must keep coming: after the body grace it must stay on course to end by its
+///   deadline (ConnectionStream::hold_body_to_pace), or it is refused with 408 and "Connection: close",
+///   and its share goes to the next request at once.
 /// Everything else (routes, answers, the keep-alive count, read and write timeouts) is the library's
 /// server as configured through its setters.
 class ConnectionServer final : public httplib::Server {
@@ -54,6 +59,12 @@ class ConnectionServer final : public httplib::Server {
     /// Takes `bytes` as the memory budget of the requests in flight from the next listen on (the
     /// constructor's is kMinMemoryBudget). Only while the server does not listen.
     void set_memory_budget(uint64_t bytes);
+
+    /// For a handler (the pre-routing one included) of a request of a ConnectionServer, on the thread that
+    /// serves it: reads what is left of the request's body and drops it
+    /// (ConnectionStream::skip_body), so that the handler can answer without it and the connection go on.
+    /// Whether the body was read to its end; false too on a thread that serves no such request.
+    static bool drop_request_body();
 
     /// bind_to_port, then listen_after_bind, with the listening socket's backlog raised to the system's
     /// maximum (SOMAXCONN, capped by the kernel's own setting). Returns what listen_after_bind returns, or

@@ -2,40 +2,24 @@
 
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "prover/server/answer_head.hpp"
+#include "prover/server/poll_until.hpp"
 
 namespace pelm::server {
 
 namespace {
 
 using Clock = ConnectionStream::Clock;
-
-// Milliseconds from now to `until` for poll: rounded up, so a wait never ends before `until`.
-int poll_timeout(Clock::time_point until) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-    return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
-}
-
-// Polls `fds` until something is ready or `until`; the number of ready entries, 0 at `until`, -1 on
-// an error.
-int poll_until(pollfd* fds, nfds_t count, Clock::time_point until) {
-    for (;;) {
-        const int ready = poll(fds, count, poll_timeout(until));
-        if (ready >= 0 || errno != EINTR) {
-            return ready;
-        }
-    }
-}
 
 // The numeric address and port of `socket`'s own end (getsockname) or its peer's (getpeername).
 void address_of(int (*name_of)(int, sockaddr*, socklen_t*), socket_t socket, std::string& ip, int& port) {
@@ -53,6 +37,8 @@ void address_of(int (*name_of)(int, sockaddr*, socklen_t*), socket_t socket, std
 
 const char* reason_of(int status) {
     switch (status) {
+        case 408:
+            return "Request Timeout";
         case 413:
             return "Payload Too Large";
         case 415:
@@ -102,6 +88,7 @@ bool ConnectionStream::next_request(Clock::duration idle, Clock::duration limit)
 
 bool ConnectionStream::open_request(uint64_t max_body) {
     phase_ = Phase::ended;
+    paced_ = false;
     refusal_ = 0;
     max_body_ = max_body;
     body_dropped_ = false;
@@ -186,6 +173,13 @@ void ConnectionStream::begin_body() {
 
 bool ConnectionStream::drop_body() {
     begin_body();
+    return skip_body();
+}
+
+bool ConnectionStream::skip_body() {
+    if (phase_ == Phase::head) {
+        return false;
+    }
     std::array<char, 16 * 1024> dropped;
     while (phase_ != Phase::ended) {
         if (read(dropped.data(), dropped.size()) < 0) {
@@ -193,6 +187,50 @@ bool ConnectionStream::drop_body() {
         }
     }
     return true;
+}
+
+void ConnectionStream::hold_body_to_pace(Clock::duration grace) {
+    paced_ = true;
+    pace_start_ = Clock::now();
+    grace_ = grace;
+    // What was received with the head is the body's (or that of requests after it, when the body is
+    // shorter: then it has come whole).
+    body_received_ = end_ - begin_;
+    paced_length_ = framing_.kind == BodyFraming::Kind::length ? framing_.length : max_body_;
+}
+
+Clock::time_point ConnectionStream::pace_limit() const {
+    if (!paced_ || body_received_ >= paced_length_) {
+        return Clock::time_point::max();
+    }
+    // Off course once the time since the start passes 2 r T / (L + r) for r bytes received of L, T the
+    // time the body may take: past it, the rest at the pace so far takes over twice the time left.
+    const auto received = static_cast<double>(body_received_);
+    const double share = 2 * received / (static_cast<double>(paced_length_) + received);
+    const auto on_course = std::chrono::duration_cast<Clock::duration>((deadline_ - pace_start_) * share);
+    return pace_start_ + std::max(grace_, on_course);
+}
+
+bool ConnectionStream::caller_gone() const {
+    pollfd fd = {socket_, POLLRDHUP, 0};
+    if (poll_until(&fd, 1, Clock::now()) <= 0) {
+        return false;
+    }
+    if ((fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+        return true;
+    }
+    if ((fd.revents & POLLRDHUP) == 0) {
+        return false;
+    }
+    // A caller may close its sending side once its whole request is sent; it then still reads the answer.
+    int unread = 0;
+    return framing_.kind != BodyFraming::Kind::length || ioctl(socket_, FIONREAD, &unread) != 0 ||
+           end_ - begin_ + static_cast<uint64_t>(unread) < framing_.length;
+}
+
+bool ConnectionStream::stop_raised() const {
+    pollfd fd = {stop_fd_, POLLIN, 0};
+    return poll_until(&fd, 1, Clock::now()) > 0;
 }
 
 void ConnectionStream::send_refusal() {
@@ -224,7 +262,7 @@ bool ConnectionStream::wait_readable(Clock::time_point until) const {
 
 Clock::time_point ConnectionStream::read_limit() const {
     const Clock::time_point now = Clock::now();
-    return deadline_ - now < read_timeout_ ? deadline_ : now + read_timeout_;
+    return std::min(deadline_ - now < read_timeout_ ? deadline_ : now + read_timeout_, pace_limit());
 }
 
 ssize_t ConnectionStream::receive_until(Clock::time_point until, char* into, size_t size) const {
@@ -247,10 +285,17 @@ bool ConnectionStream::receive() {
                                  ? receive_until(read_limit(), buffer_.data() + end_, buffer_.size() - end_)
                                  : -1;
     if (received <= 0) {
+        // A paced body whose bytes stopped short of its course is cut, and told so.
+        if (received < 0 && refusal_ == 0 && Clock::now() >= pace_limit() && !stop_raised()) {
+            refusal_ = 408;
+        }
         broken_ = true;
         return false;
     }
     end_ += static_cast<size_t>(received);
+    if (paced_) {
+        body_received_ += static_cast<uint64_t>(received);
+    }
     return true;
 }
 

@@ -31,7 +31,9 @@ namespace pelm::server {
 /// Reads wait for data at most the read timeout, never past the deadline of the request being read and
 /// never once the stop descriptor is readable (the server's stop). A read that runs into one of them
 /// fails, as does one that meets the end of the connection or a socket error, and the stream is `broken`
-/// from then on: the rest of the request is unknown. Writes are bound by the write timeout only, so an
+/// from then on: the rest of the request is unknown. A body held to its pace (hold_body_to_pace) is cut,
+/// with the refusal 408, by a read that waits for it past the time by which it would have to be on its
+/// course. Writes are bound by the write timeout only, so an
 /// answer still goes out after the deadline or the stop (that of a proof the stop interrupted, say). An
 /// answer whose head the library writes before it has read its request to the end (a request line it
 /// refuses, say) is made to say "Connection: close", since the connection then ends with it.
@@ -73,10 +75,30 @@ class ConnectionStream final : public httplib::Stream {
     /// for its caller.
     void extend_deadline(Clock::duration pause) { deadline_ += pause; }
 
+    /// Holds the body that the library reads of the current request to a pace from now on, since it holds
+    /// memory for all of it: once `grace` has passed, the body must stay on its course to end by the
+    /// request's deadline. It is off course when, at the average pace since now, what is left of it would
+    /// take more than twice the time left (a body of announced length counts its length; a chunked one the
+    /// largest body, for which it holds room). A read that waits for the body past the moment it goes off
+    /// course refuses the request with 408. A body whose bytes come at a steady pace that ends it by the
+    /// deadline never goes off course.
+    void hold_body_to_pace(Clock::duration grace);
+
+    /// Reads what is left of the body of the current request (within its deadline and pace) and drops it,
+    /// so that the request can be answered without it and its connection go on. Whether the body was read
+    /// to its end; on false, the stream is broken or the request refused.
+    bool skip_body();
+
+    /// Whether the caller of the current request has gone: its connection was reset or hung up, or it
+    /// has closed its sending side before its request could have come whole (the rest of a body of
+    /// announced length is not all among the bytes received, read or not; a chunked body is not known to
+    /// have come whole). Reads nothing and does not wait.
+    bool caller_gone() const;
+
     /// The status refusing the current request, or 0: set by open_request (400, 413, 415, 431), by
     /// refuse, or while the library reads a chunked body that breaks its form (400) or passes the limit
-    /// (413), when the read fails. From then on reads fail and the library's writes are dropped: the
-    /// refusal, sent with send_refusal, is the answer.
+    /// (413), or a paced body that goes off course (408), when the read fails. From then on reads fail and
+    /// the library's writes are dropped: the refusal, sent with send_refusal, is the answer.
     int refusal() const { return refusal_; }
 
     /// Refuses the current request with `status` before the library has seen it.
@@ -110,8 +132,14 @@ class ConnectionStream final : public httplib::Stream {
 
     // Whether data can be read (read ahead, or on the socket before `until`) and the stop has not come.
     bool wait_readable(Clock::time_point until) const;
-    // The end of the wait of one read: the read timeout from now, but not past the request's deadline.
+    // The end of the wait of one read: the read timeout from now, but not past the request's deadline nor
+    // the moment a paced body goes off course.
     Clock::time_point read_limit() const;
+    // The moment the body held to its pace goes off course if nothing more of it comes (time_point::max()
+    // when it is not paced, or has come whole).
+    Clock::time_point pace_limit() const;
+    // Whether the stop descriptor is readable.
+    bool stop_raised() const;
     // Receives at most `size` bytes into `into` once the socket has data before `until` and the stop has not
     // come: their count, 0 at the end of the connection, -1 otherwise.
     ssize_t receive_until(Clock::time_point until, char* into, size_t size) const;
@@ -162,6 +190,13 @@ class ConnectionStream final : public httplib::Stream {
     // The chunked body as the library reads it, from presented_read_ on.
     std::string presented_;
     size_t presented_read_ = 0;
+    // A body held to its pace: since when, after what grace, how many bytes of it (framing included) have
+    // been received, and how many it counts on.
+    bool paced_ = false;
+    Clock::time_point pace_start_;
+    Clock::duration grace_{};
+    uint64_t body_received_ = 0;
+    uint64_t paced_length_ = 0;
 };
 
 }  // namespace pelm::server

@@ -1,6 +1,6 @@
 #include "prover/server/exception_answer.hpp"
 
-#include "kestro/utils/string.hpp"
+#include "prover/server/error_text.hpp"
 
 namespace pelm::server {
 
@@ -13,7 +13,7 @@ void answer_exception(const httplib::Request& /*request*/, httplib::Response& re
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        response.set_header("EXCEPTION_WHAT", kestro::string::one_line(e.what()));
+        response.set_header("EXCEPTION_WHAT", error_text(e.what()));
     } catch (...) {
         // Not a std::exception: there is no text to report.
     }

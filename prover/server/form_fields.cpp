@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ethsnarks/src/utils.hpp"
+#include "prover/server/http_syntax.hpp"
 
 namespace pelm::server {
 
@@ -31,22 +32,48 @@ std::string decoded(std::string_view text) {
     return out;
 }
 
-}  // namespace
-
-void add_form_fields(std::string_view body, httplib::Params& params) {
+// Calls `take` with the name and the undecoded value of each field of `body` that has a name, in order,
+// until it returns false.
+template <class Take>
+void for_each_field(std::string_view body, Take take) {
     while (!body.empty()) {
         const size_t end = body.find('&');
         const std::string_view field = body.substr(0, end);
         body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
         const size_t equals = field.find('=');
         const std::string_view name = field.substr(0, equals);
-        if (name.empty()) {
-            continue;
+        if (!name.empty() &&
+            !take(name, equals == std::string_view::npos ? std::string_view() : field.substr(equals + 1))) {
+            return;
         }
-        const std::string_view value =
-            equals == std::string_view::npos ? std::string_view() : field.substr(equals + 1);
-        params.emplace(decoded(name), decoded(value));
     }
+}
+
+}  // namespace
+
+bool is_form_media_type(std::string_view content_type) {
+    std::string_view type = content_type.substr(0, content_type.find(';'));
+    while (!type.empty() && is_space_or_tab(type.front())) {
+        type.remove_prefix(1);
+    }
+    while (!type.empty() && is_space_or_tab(type.back())) {
+        type.remove_suffix(1);
+    }
+    return equals_ignoring_case(type, "application/x-www-form-urlencoded");
+}
+
+bool add_form_fields(std::string_view body, httplib::Params& params, size_t max_fields) {
+    // Counted to one past the bound at most: a body of millions of fields is refused at its start.
+    size_t fields = 0;
+    for_each_field(body, [&](std::string_view, std::string_view) { return ++fields <= max_fields; });
+    if (fields > max_fields) {
+        return false;
+    }
+    for_each_field(body, [&params](std::string_view name, std::string_view value) {
+        params.emplace(decoded(name), decoded(value));
+        return true;
+    });
+    return true;
 }
 
 }  // namespace pelm::server

@@ -11,8 +11,10 @@ namespace pelm::server {
 /// Hands the memory that the allocator keeps free back to the system (malloc_trim), on a thread of its own
 /// and at most once per `interval`, so that the callers who ask for it never pay for it. Each thread that
 /// allocates gets an arena of the allocator, which keeps what the thread freed for its own next use: with
-/// many worker threads, a process would hold the peak of every one of them. A release walks every arena
-/// in turn, taking its lock, so it is done seldom and away from the requests. Thread-safe.
+/// many worker threads, a process would hold the peak of every one of them. Large blocks go back by
+/// themselves (map_large_blocks); the small pieces of a parsed witness (millions of short strings) stay in
+/// the arenas until a release. A release walks every arena in turn, taking its lock, so it is done seldom
+/// and away from the requests. Thread-safe.
 class FreeMemoryRelease {
   public:
     explicit FreeMemoryRelease(std::chrono::milliseconds interval) : interval_(interval) {}

@@ -12,10 +12,8 @@ namespace pelm::server {
 
 namespace {
 
-constexpr char kFormContentType[] = "application/x-www-form-urlencoded";
-
 bool is_form(const httplib::Request& request) {
-    return request.get_header_value("Content-Type").rfind(kFormContentType, 0) == 0;
+    return is_form_media_type(request.get_header_value("Content-Type"));
 }
 
 // Reads the body of `request` into its `body` (the parts of a multipart body are read and dropped);
@@ -47,9 +45,16 @@ httplib::Server::HandlerWithContentReader with_request_body(httplib::Server::Han
             return;
         }
         if (is_form(full)) {
-            add_form_fields(full.body, full.params);
+            const bool taken = add_form_fields(full.body, full.params);
             // The fields hold what the handler needs; a body of a witness is not kept twice meanwhile.
             std::string().swap(full.body);
+            if (!taken) {
+                response.status = 413;
+                response.set_content(
+                    "a form body may hold at most " + std::to_string(kMaxFormFields) + " fields",
+                    "text/plain");
+                return;
+            }
         }
         handler(full, response);
     };

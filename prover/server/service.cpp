@@ -12,7 +12,9 @@
 #include "prover/proof_task.hpp"
 #include "prover/server/connection_limits.hpp"
 #include "prover/server/connection_server.hpp"
+#include "prover/server/error_text.hpp"
 #include "prover/server/exception_answer.hpp"
+#include "prover/server/mapped_blocks.hpp"
 #include "prover/server/request_body.hpp"
 #include "prover/server/request_log.hpp"
 #include "prover/server/server_options.hpp"
@@ -27,8 +29,32 @@ using nlohmann::json;
 
 constexpr char kParam[] = "block_json_str";
 
+// Whether a route takes `request`: GET (and so HEAD) and POST of "/" and "/prove".
+bool is_routed(const httplib::Request& request) {
+    return (request.path == "/" || request.path == "/prove") &&
+           (request.method == "GET" || request.method == "HEAD" || request.method == "POST");
+}
+
+// Answers, as the library answers a request that no route takes, a request of a method whose body the
+// library reads, after dropping its body as it comes: the library would read the body whole, and refuse a
+// form body over 8 KiB with 413. Other requests (their bodies, if any, dropped by the connection) are
+// left to the library.
+httplib::Server::HandlerResponse answer_unrouted(const httplib::Request& request,
+                                                 httplib::Response& response) {
+    const bool known = request.method == "POST" || request.method == "PUT" || request.method == "PATCH" ||
+                       request.method == "DELETE";
+    if (is_routed(request) || !(known || request.method == "PRI")) {
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+    // A body that does not come whole ends the connection after this answer, or with its refusal.
+    ConnectionServer::drop_request_body();
+    response.status = known ? 404 : 400;
+    return httplib::Server::HandlerResponse::Handled;
+}
+
 void add_routes(httplib::Server& server) {
     server.set_exception_handler(answer_exception);
+    server.set_pre_routing_handler(answer_unrouted);
     server.Get("/", static_serve);
     server.Post("/", with_request_body(static_serve));
     server.Get("/prove", prove_serve);
@@ -68,6 +94,10 @@ bool start_server() {
     std::call_once(routes_added, add_routes, std::ref(server));
     server.set_limits(connection_limits);
     server.set_memory_budget(uint64_t{server_memory} << 20);
+    if (!map_large_blocks()) {
+        LOG(WARNING) << "the allocator keeps large blocks: memory freed after large requests may stay with "
+                        "the process";
+    }
 
     // Shared with the exit handler, which may run after this call has returned.
     const auto listen_over = std::make_shared<std::atomic<bool>>(false);
@@ -116,7 +146,7 @@ void prover_serve_impl(json& result, const std::string& block_json) {
         result["proof"] = json::parse(task.proof);
         result["public_data"] = task.public_data;
     } else {
-        result["error"] = task.error;
+        result["error"] = error_text(task.error);
     }
 }
 

@@ -1,9 +1,16 @@
 #include "prover/server/witness_text.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
+
+#include "kestro/utils/string.hpp"
+#include "prover/server/error_text.hpp"
+#include "prover/server/json_fault.hpp"
 
 namespace pelm::server {
 
@@ -72,10 +79,40 @@ class MemoryEstimate {
     std::vector<bool> containers_;
 };
 
+// Bytes of the text at its fault that a refusal quotes.
+constexpr size_t kQuoted = 24;
+
+// The refusal of `text` for `fault`: where the fault is (line and column, both from 1, columns in bytes)
+// and the first bytes from there on.
+std::string refusal(std::string_view text, const JsonFault& fault) {
+    const std::string_view before = text.substr(0, fault.offset);
+    const size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    const std::string_view quoted = text.substr(fault.offset, kQuoted);
+    std::string message = "the witness text is not JSON: " + std::string(fault.reason) + " at line " +
+                          std::to_string(std::count(before.begin(), before.end(), '\n') + 1) + ", column " +
+                          std::to_string(fault.offset - line_start + 1);
+    if (!quoted.empty()) {
+        message += ": '" + kestro::string::escape_control(std::string(quoted)) + "'";
+        if (fault.offset + quoted.size() < text.size()) {
+            message += "...";
+        }
+    }
+    return message;
+}
+
 }  // namespace
 
 json parse_witness_text(const std::string& text) {
     MemoryEstimate estimate(kWitnessMemoryFloor + kWitnessMemoryPerByte * text.size());
+    if (const std::optional<JsonFault> fault = find_json_fault(text)) {
+        // A short text keeps the JSON library's own message, which can quote all of it. A NUL byte ends
+        // the library's input, so it may find nothing wrong.
+        const bool at_nul = fault->offset < text.size() && text[fault->offset] == '\0';
+        if (text.size() <= kMaxErrorText && !at_nul) {
+            [[maybe_unused]] const json parsed = json::parse(text, std::ref(estimate));
+        }
+        throw std::runtime_error(refusal(text, *fault));
+    }
     return json::parse(text, std::ref(estimate));
 }
 

@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <brotli/encode.h>
@@ -56,6 +57,7 @@ ConnectionLimits lasting_limits() {
     ConnectionLimits limits;
     limits.request_deadline = 10min;
     limits.keep_alive_timeout = 10min;
+    limits.body_grace = 10min;
     return limits;
 }
 
@@ -113,6 +115,91 @@ std::string chunked(const std::string& body, size_t size) {
     }
     return encoded + "0\r\n\r\n";
 }
+
+// Bodies whose shares of a budget of 1 MiB leave no room for a second one beside them: 600 KiB and 900
+// KiB.
+constexpr size_t kSmallShare = 100 << 10;
+constexpr size_t kLargeShare = 150 << 10;
+
+// The interim answer the library sends to a caller that asked for it, once its request got its room.
+constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+
+// The head of a POST of `path` with a body of `length` bytes and the header lines `extra`.
+std::string post_head(const std::string& path, size_t length, const std::string& extra = "") {
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra +
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+// A POST of `path` with the form body `body`.
+std::string form_post(const std::string& path, const std::string& body) {
+    return post_head(path, body.size(), "Content-Type: application/x-www-form-urlencoded\r\n") + body;
+}
+
+// A form body of `size` bytes whose "block_json_str" is a witness of two slots, padded by another field.
+std::string prove_body(size_t size) {
+    std::string body =
+        "block_json_str=" + httplib::detail::encode_query_param(R"({"tx_witness":[3,5]})") + "&pad=";
+    return body + std::string(size - body.size(), 'p');
+}
+
+// A form body of about the largest size whose "block_json_str" is a witness without slots, made of many
+// short strings or of one long one.
+std::string maximal_witness_body(bool long_string) {
+    const std::string head = "block_json_str=" + httplib::detail::encode_query_param(R"({"pad":)");
+    const std::string tail = httplib::detail::encode_query_param("}");
+    const size_t room = pelm::server::kMaxRequestBody - head.size() - tail.size();
+    if (long_string) {
+        const std::string quote = httplib::detail::encode_query_param("\"");
+        return head + quote + std::string(room - 2 * quote.size(), 'a') + quote + tail;
+    }
+    const std::string element = httplib::detail::encode_query_param("\"" + std::string(77, '7') + "\"");
+    const std::string comma = httplib::detail::encode_query_param(",");
+    std::string value = httplib::detail::encode_query_param("[") + element;
+    const std::string close = httplib::detail::encode_query_param("]");
+    while (value.size() + comma.size() + element.size() + close.size() <= room) {
+        value += comma + element;
+    }
+    return head + value + close + tail;
+}
+
+// How far above its level before a burst this process's resident memory may stay after it.
+constexpr size_t kNearResident = size_t{32} << 20;
+
+// A thread joined when it is destroyed, so that a test that fails while it runs still ends in order.
+class JoinedThread {
+  public:
+    template <class Function>
+    explicit JoinedThread(Function&& function) : thread_(std::forward<Function>(function)) {}
+    JoinedThread(JoinedThread&&) = default;
+    JoinedThread& operator=(JoinedThread&&) = delete;
+    ~JoinedThread() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+  private:
+    std::thread thread_;
+};
+
+// Holds the engine's proofs at a gate while it lives; lets every one through and waits for them to leave
+// when it ends, on every path of a test, so that the service can then stop.
+class HeldProofs {
+  public:
+    HeldProofs() { http_test::probe().gate = &gate_; }
+    ~HeldProofs() {
+        gate_.release(1 << 20);
+        gate_.wait_left(gate_.entered().size(), kMustHappen);
+        http_test::probe().gate = nullptr;
+    }
+    HeldProofs(const HeldProofs&) = delete;
+    HeldProofs& operator=(const HeldProofs&) = delete;
+
+    engine_test::Gate& gate() { return gate_; }
+
+  private:
+    engine_test::Gate gate_;
+};
 
 // The resident memory of this process, in bytes.
 size_t resident_bytes() {
@@ -269,26 +356,19 @@ TEST_F(ConnectionTest, AnIdleConnectionIsClosedAfterTheKeepAliveTimeout) {
 
 TEST_F(ConnectionTest, TheDeadlineDoesNotCountTheProofAndStartsAgainForTheNextRequest) {
     ConnectionLimits limits = lasting_limits();
-    limits.request_deadline = 500ms;
+    limits.request_deadline = 1s;
     start(limits);
-    engine_test::Gate gate;
-    http_test::probe().gate = &gate;
+    HeldProofs held_proofs;
     RawConnection connection(port_);
-    std::string answer;
-    std::thread caller([&] {
-        answer = connection.exchange(
-            "GET /prove?block_json_str=" + httplib::detail::encode_query_param(R"({"tx_witness":[3,5]})") +
-            " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    });
-    const bool entered = gate.wait_entered(1, kMustHappen);
+    ASSERT_TRUE(connection.send_bytes(
+        "GET /prove?block_json_str=" + httplib::detail::encode_query_param(R"({"tx_witness":[3,5]})") +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(held_proofs.gate().wait_entered(1, kMustHappen));
     // Holds the proof well past the request's deadline.
-    std::this_thread::sleep_for(4 * limits.request_deadline);
-    gate.release(1);
-    caller.join();
-    http_test::probe().gate = nullptr;
-    ASSERT_TRUE(entered);
-    EXPECT_THAT(answer, StartsWith("HTTP/1.1 200 "));
-    EXPECT_THAT(answer, HasSubstr(R"("public_data":"0305")"));
+    std::this_thread::sleep_for(3 * limits.request_deadline);
+    held_proofs.gate().release(1);
+    EXPECT_THAT(await_answers(connection, 1), ElementsAre(200));
+    EXPECT_THAT(connection.received(), HasSubstr(R"("public_data":"0305")"));
     EXPECT_THAT(connection.exchange(kStatusRequest), StartsWith("HTTP/1.1 200 "));
 }
 
@@ -519,49 +599,225 @@ TEST_F(ConnectionTest, ChunkLinesAreServedOrRefusedByTheirForm) {
 
 // The bodies of the requests in flight share the memory budget: a request that finds no room waits for
 // it, within its deadline, and is then refused with 503 and "Retry-After"; the request in flight goes on.
-TEST_F(ConnectionTest, ARequestWithoutRoomInTheMemoryBudgetWaitsForItThenIsRefused) {
+TEST_F(ConnectionTest, ARequestWithoutRoomInTheMemoryBudgetIsRefusedAfterItsDeadline) {
     ConnectionLimits limits = lasting_limits();
-    limits.request_deadline = 3s;
-    // One body of 100 KiB takes 600 KiB of it.
+    limits.request_deadline = 1s;
     pelm::server::server_memory = 1;
     start(limits);
-    const std::string body =
-        "block_json_str=" + httplib::detail::encode_query_param(R"({"tx_witness":[3,5]})") +
-        "&pad=" + std::string(100 << 10, 'p');
-    const std::string head =
-        "POST /prove HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-        "Content-Length: " +
-        std::to_string(body.size()) + "\r\n\r\n";
-    engine_test::Gate gate;
-    http_test::probe().gate = &gate;
+    const std::string request = form_post("/prove", prove_body(kSmallShare));
+    HeldProofs held_proofs;
     RawConnection held(port_);
-    ASSERT_TRUE(held.send_bytes(head + body));
-    const bool entered = gate.wait_entered(1, kMustHappen);
+    ASSERT_TRUE(held.send_bytes(request));
+    // The held proof has its room, and keeps it until it is answered.
+    ASSERT_TRUE(held_proofs.gate().wait_entered(1, kMustHappen));
 
     RawConnection refused(port_);
-    ASSERT_TRUE(refused.send_bytes(head + body + kHiddenRequest));
+    ASSERT_TRUE(refused.send_bytes(request + kHiddenRequest));
     EXPECT_TRUE(refused.wait_closed(kMustHappen));
     EXPECT_THAT(statuses_in(refused.received()), ElementsAre(503));
     EXPECT_THAT(refused.received(), HasSubstr("\r\nRetry-After: 5\r\n"));
     // A request without a body needs no room.
     expect_status_answered();
 
-    // A request that gets room after a wait has its whole deadline for its body from then on: its body
-    // ends after the deadline counted from its first byte, yet it is served. (It gets room once the held
-    // proof is answered, which a loaded machine may take a while to do.)
+    held_proofs.gate().release(1);
+    EXPECT_THAT(await_answers(held, 1), ElementsAre(200));
+    EXPECT_THAT(held.received(), HasSubstr(R"("public_data":"0305")"));
+}
+
+// A request that gets room after a wait has its whole deadline for its body from then on: its body ends
+// after the deadline counted from its first byte, yet it is served. The room is held by a body that has
+// not ended, whose end the test sends when the waiting request has waited half its deadline; "100
+// Continue" tells when each request got its room.
+TEST_F(ConnectionTest, ARequestAdmittedAfterAWaitHasItsWholeDeadlineForItsBody) {
+    ConnectionLimits limits = lasting_limits();
+    // Every margin below is half of it: the waiting request is let in after half, and its body ends half
+    // way into the time the wait added.
+    limits.request_deadline = 6s;
+    pelm::server::server_memory = 1;
+    start(limits);
+    const std::string body(kSmallShare, 'b');
+    const std::string head = post_head("/", body.size(), "Expect: 100-continue\r\n");
+    RawConnection holder(port_);
+    ASSERT_TRUE(holder.send_bytes(head + body.substr(0, body.size() - 1)));
+    ASSERT_TRUE(holder.wait_received(kContinue, kMustHappen));
+
     RawConnection waiting(port_);
     const auto first_byte = std::chrono::steady_clock::now();
     ASSERT_TRUE(waiting.send_bytes(head + body.substr(0, 100)));
-    std::this_thread::sleep_for(500ms);
-    gate.release(2);
-    EXPECT_THAT(await_answers(held, 1), ElementsAre(200));
-    EXPECT_THAT(held.received(), HasSubstr(R"("public_data":"0305")"));
-    std::this_thread::sleep_until(first_byte + limits.request_deadline + 300ms);
+    std::this_thread::sleep_until(first_byte + limits.request_deadline / 2);
+    ASSERT_TRUE(holder.send_bytes(body.substr(body.size() - 1)));
+    EXPECT_THAT(await_answers(holder, 2), ElementsAre(100, 200));
+    ASSERT_TRUE(waiting.wait_received(kContinue, kMustHappen));
+    EXPECT_GE(std::chrono::steady_clock::now() - first_byte, limits.request_deadline / 2)
+        << "it did not wait";
+
+    std::this_thread::sleep_until(first_byte + limits.request_deadline + 500ms);
     ASSERT_TRUE(waiting.send_bytes(body.substr(100)));
-    EXPECT_THAT(await_answers(waiting, 1), ElementsAre(200));
-    EXPECT_THAT(waiting.received(), HasSubstr(R"("public_data":"0305")"));
-    http_test::probe().gate = nullptr;
-    EXPECT_TRUE(entered);
+    EXPECT_THAT(await_answers(waiting, 2), ElementsAre(100, 200));
+}
+
+// A body holding room must keep coming: one that stops is cut after its grace with 408, and the request
+// waiting behind it gets the room at once, long before its own deadline.
+TEST_F(ConnectionTest, ASlowBodyPastItsGraceIsCutAndTheRequestBehindItGetsItsRoom) {
+    ConnectionLimits limits = lasting_limits();
+    limits.request_deadline = 30s;
+    limits.body_grace = 2s;
+    pelm::server::server_memory = 1;
+    start(limits);
+    RawConnection slow(port_);
+    ASSERT_TRUE(slow.send_bytes(post_head("/", kLargeShare, "Expect: 100-continue\r\n") + "0123456789"));
+    ASSERT_TRUE(slow.wait_received(kContinue, kMustHappen));
+
+    RawConnection queued(port_);
+    ASSERT_TRUE(queued.send_bytes(post_head("/", kSmallShare) + std::string(kSmallShare, 'b')));
+    EXPECT_FALSE(queued.wait_received("HTTP/1.1 ", engine_test::kMustNotHappen)) << "it did not wait";
+
+    EXPECT_TRUE(slow.wait_closed(kMustHappen));
+    EXPECT_THAT(statuses_in(slow.received()), ElementsAre(100, 408));
+    EXPECT_THAT(slow.received(), HasSubstr("\r\nConnection: close\r\n"));
+    EXPECT_THAT(await_answers(queued, 1), ElementsAre(200));
+}
+
+// A body that comes slowly but at a pace that ends it well within its deadline is never cut.
+TEST_F(ConnectionTest, ASlowBodyOnCourseForItsDeadlineIsServed) {
+    ConnectionLimits limits = lasting_limits();
+    limits.request_deadline = 10s;
+    limits.body_grace = 500ms;
+    start(limits);
+    const std::string body(64 << 10, 'b');
+    RawConnection connection(port_);
+    ASSERT_TRUE(connection.send_bytes(post_head("/", body.size())));
+    // 20 parts, 150 ms apart: 3 s in all, a third of the deadline.
+    const size_t part = body.size() / 20;
+    for (size_t at = 0; at < body.size(); at += part) {
+        std::this_thread::sleep_for(150ms);
+        ASSERT_TRUE(connection.send_bytes(body.substr(at, part))) << at;
+    }
+    EXPECT_THAT(await_answers(connection, 1), ElementsAre(200));
+    EXPECT_FALSE(connection.closed());
+}
+
+// A request waiting for room whose caller has gone gives up its place and its worker at once: with two
+// workers, one held by a body and one by the waiting request, a status request is answered as soon as the
+// waiting caller closes, while the waiting request's deadline is minutes away.
+TEST_F(ConnectionTest, AWaitingRequestWhoseCallerClosesFreesItsWorkerAtOnce) {
+    ConnectionLimits limits = lasting_limits();
+    limits.workers = 2;
+    pelm::server::server_memory = 1;
+    start(limits);
+    RawConnection holder(port_);
+    ASSERT_TRUE(holder.send_bytes(post_head("/", kSmallShare, "Expect: 100-continue\r\n")));
+    ASSERT_TRUE(holder.wait_received(kContinue, kMustHappen));
+    auto waiting = std::make_unique<RawConnection>(port_);
+    ASSERT_TRUE(waiting->send_bytes(post_head("/", kSmallShare)));
+
+    RawConnection status(port_);
+    ASSERT_TRUE(status.send_bytes(kStatusRequest));
+    EXPECT_FALSE(status.wait_received("HTTP/1.1 ", engine_test::kMustNotHappen)) << "a worker was free";
+    const auto closed = std::chrono::steady_clock::now();
+    waiting.reset();
+    EXPECT_TRUE(status.wait_received("HTTP/1.1 200 ", kMustHappen));
+    // The worker is freed by the close itself; a second is room for a loaded machine to schedule it.
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, 1s);
+}
+
+// A form body holds at most a few fields: one of millions of tiny fields is refused before any is built,
+// at about the memory of a body of one field, and the connection goes on.
+TEST_F(ConnectionTest, AFormBodyOfMillionsOfTinyFieldsIsRefusedBeforeTheyAreBuilt) {
+    start(lasting_limits());
+    std::string tiny_fields = "block_json_str=%7B%7D";
+    while (tiny_fields.size() + 2 < pelm::server::kMaxRequestBody) {
+        tiny_fields += "&a";
+    }
+    const std::string one_field = "pad=" + std::string(tiny_fields.size() - 4, 'p');
+    RawConnection connection(port_);
+    size_t one_field_rise = 0;
+    {
+        ResidentPeak peak;
+        EXPECT_THAT(connection.exchange(form_post("/prove", one_field)), StartsWith("HTTP/1.1 200 "));
+        one_field_rise = peak.rise();
+    }
+    ResidentPeak peak;
+    const std::string answer = connection.exchange(form_post("/prove", tiny_fields));
+    // Its body alone, where a body of one field costs its body and the field decoded from it.
+    EXPECT_THAT(peak.rise(), Lt(one_field_rise + tiny_fields.size()));
+    EXPECT_THAT(answer, StartsWith("HTTP/1.1 413 "));
+    EXPECT_THAT(answer, HasSubstr("\r\n\r\na form body may hold at most 16 fields"));
+    EXPECT_THAT(connection.exchange(kStatusRequest), StartsWith("HTTP/1.1 200 "));
+}
+
+// A request that no route takes is answered as for any body: its body is read and dropped, whatever its
+// type and length (the HTTP library refuses form bodies over 8 KiB of its own), and the connection goes on.
+TEST_F(ConnectionTest, ARequestNoRouteTakesIsAnsweredWhateverItsBody) {
+    start(lasting_limits());
+    const std::string form = "a=" + std::string(1 << 20, 'b');
+    const std::string form_type = "Content-Type: application/x-www-form-urlencoded\r\n";
+    const struct {
+        std::string request;
+        int status;
+    } cases[] = {
+        {"POST /nothere HTTP/1.1\r\nHost: 127.0.0.1\r\n" + form_type +
+             "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form,
+         404},
+        {"PUT / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + form_type +
+             "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form,
+         404},
+        {"PATCH /prove HTTP/1.1\r\nHost: 127.0.0.1\r\n" + form_type + "Transfer-Encoding: chunked\r\n\r\n" +
+             chunked(form, 4096),
+         404},
+        {"DELETE /nothere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\nContent-Length: " +
+             std::to_string(form.size()) + "\r\n\r\n" + form,
+         404},
+        {"POST /nothere HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: multipart/form-data; boundary=x\r\n"
+         "Content-Length: " +
+             std::to_string(form.size()) + "\r\n\r\n" + form,
+         404},
+        // A method the library does not serve.
+        {"PRI / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + form_type +
+             "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form,
+         400},
+    };
+    for (const auto& c : cases) {
+        const std::string start_line = c.request.substr(0, c.request.find('\r'));
+        RawConnection connection(port_);
+        EXPECT_THAT(connection.exchange(c.request), StartsWith("HTTP/1.1 " + std::to_string(c.status) + " "))
+            << start_line;
+        EXPECT_THAT(connection.exchange(kStatusRequest), StartsWith("HTTP/1.1 200 ")) << start_line;
+    }
+}
+
+// After a burst of large requests the service's memory goes back to the system, whatever the shape of
+// the witnesses parsed: many small values, or one string of megabytes.
+TEST_F(ConnectionTest, ABurstOfLargeRequestsLeavesResidentMemoryNearWhereItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed memory on its own terms";
+#endif
+    start(lasting_limits());
+    for (const bool long_string : {false, true}) {
+        const std::string request = form_post("/prove", maximal_witness_body(long_string));
+        const size_t before = resident_bytes();
+        {
+            std::vector<std::unique_ptr<RawConnection>> callers;
+            std::vector<JoinedThread> senders;
+            for (size_t i = 0; i < 4; ++i) {
+                callers.push_back(std::make_unique<RawConnection>(port_));
+                senders.emplace_back(
+                    [&request, caller = callers.back().get()] { caller->send_bytes(request); });
+            }
+            senders.clear();
+            for (const auto& caller : callers) {
+                // Read whole, the witness has no slots to prove.
+                EXPECT_THAT(await_answers(*caller, 1), ElementsAre(500)) << long_string;
+                EXPECT_THAT(caller->received(),
+                            HasSubstr("EXCEPTION_WHAT: block witness has no \"tx_witness\""));
+            }
+        }
+        const auto end = std::chrono::steady_clock::now() + kMustHappen;
+        while (resident_bytes() > before + kNearResident && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(10ms);
+        }
+        EXPECT_THAT(resident_bytes(), Lt(before + kNearResident)) << long_string;
+    }
 }
 
 TEST_F(ConnectionTest, TheListenQueueHoldsABurstOfConnections) {

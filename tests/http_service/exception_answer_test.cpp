@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 #include <httplib.h>
 
+#include "prover/server/error_text.hpp"
 #include "prover/server/exception_answer.hpp"
 
 namespace {
@@ -26,6 +28,17 @@ TEST(ExceptionAnswer, IsStatus500WithTheTextOnOneLine) {
     pelm::server::answer_exception(request, unknown, std::make_exception_ptr(42));
     EXPECT_EQ(unknown.status, 500);
     EXPECT_FALSE(unknown.has_header("EXCEPTION_WHAT"));
+}
+
+// A text of any length is cut to its beginning, where its position is said; the rest is never echoed.
+TEST(ExceptionAnswer, KeepsTheBeginningOfALongTextOnly) {
+    httplib::Request request;
+    httplib::Response response;
+    const std::string text = "parse error at line 1, column 7: " + std::string(16 << 20, 'x');
+    pelm::server::answer_exception(request, response, std::make_exception_ptr(std::runtime_error(text)));
+    const std::string header = response.get_header_value("EXCEPTION_WHAT");
+    EXPECT_EQ(header, text.substr(0, pelm::server::kMaxErrorText) + " ... (" + std::to_string(text.size()) +
+                          " bytes in all)");
 }
 
 }  // namespace

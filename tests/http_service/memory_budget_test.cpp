@@ -1,66 +1,92 @@
-// Shares of the service's memory budget: in the order asked, within a time, given back.
+// Shares of the service's memory budget: in the order asked, woken by their descriptors, given back.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <chrono>
-#include <future>
-#include <thread>
+#include <memory>
 
 #include "prover/server/memory_budget.hpp"
+#include "tests/engine/test_circuit.hpp"
 
 namespace {
 
+using engine_test::kMustHappen;
+using engine_test::kMustNotHappen;
 using pelm::server::MemoryBudget;
-using namespace std::chrono_literals;
 
-constexpr auto kLong = 10s;
-
-MemoryBudget::Clock::time_point in(MemoryBudget::Clock::duration wait) {
-    return MemoryBudget::Clock::now() + wait;
+// Whether `ticket`'s descriptor polls readable within `wait`.
+bool woken(const MemoryBudget::Ticket& ticket, std::chrono::milliseconds wait) {
+    pollfd fd = {ticket.ready_fd(), POLLIN, 0};
+    return poll(&fd, 1, static_cast<int>(wait.count())) == 1;
 }
 
-TEST(MemoryBudget, ASharePastWhatIsLeftWaitsUntilItIsGivenBackOrItsTimeEnds) {
+TEST(MemoryBudget, AShareThatDoesNotFitIsTakenOnceTheRoomIsGivenBack) {
     MemoryBudget budget(100);
-    MemoryBudget::Lease first = budget.acquire(60, in(kLong));
+    MemoryBudget::Lease first = budget.ask(60).take();
     ASSERT_TRUE(first);
     EXPECT_EQ(budget.in_use(), 60u);
-    EXPECT_FALSE(budget.acquire(50, in(50ms)));
-    EXPECT_FALSE(budget.acquire(101, in(kLong))) << "more than the whole budget never fits";
+    EXPECT_TRUE(budget.ask(101).refused()) << "more than the whole budget never fits";
 
-    auto second = std::async(std::launch::async, [&] { return budget.acquire(50, in(kLong)); });
-    EXPECT_EQ(second.wait_for(100ms), std::future_status::timeout);
+    MemoryBudget::Ticket second = budget.ask(50);
+    EXPECT_FALSE(second.take());
+    EXPECT_FALSE(woken(second, kMustNotHappen));
     first = MemoryBudget::Lease();
-    MemoryBudget::Lease granted = second.get();
+    ASSERT_TRUE(woken(second, kMustHappen));
+    MemoryBudget::Lease granted = second.take();
     EXPECT_TRUE(granted);
     EXPECT_EQ(budget.in_use(), 50u);
+    EXPECT_EQ(budget.waiting(), 0u);
     granted = MemoryBudget::Lease();
     EXPECT_EQ(budget.in_use(), 0u);
 }
 
 // A small share asked after a large one that waits does not pass it: the large one would wait for ever
-// behind a stream of small ones.
+// behind a stream of small ones. Once the large one has its share, the small one fits beside it.
 TEST(MemoryBudget, SharesGoOutInTheOrderTheyWereAskedFor) {
     MemoryBudget budget(100);
-    MemoryBudget::Lease held = budget.acquire(60, in(kLong));
-    auto large = std::async(std::launch::async, [&] { return budget.acquire(80, in(kLong)); });
-    while (budget.waiting() == 0) {
-        std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_FALSE(budget.acquire(10, in(100ms))) << "10 fit, but the share of 80 was asked first";
+    MemoryBudget::Lease held = budget.ask(60).take();
+    MemoryBudget::Ticket large = budget.ask(80);
+    MemoryBudget::Ticket small = budget.ask(10);
+    EXPECT_FALSE(large.take());
+    EXPECT_FALSE(small.take()) << "10 fit, but the share of 80 was asked first";
+    EXPECT_EQ(budget.waiting(), 2u);
     held = MemoryBudget::Lease();
-    EXPECT_TRUE(large.get());
+    ASSERT_TRUE(woken(large, kMustHappen));
+    const MemoryBudget::Lease large_share = large.take();
+    EXPECT_TRUE(large_share);
+    ASSERT_TRUE(woken(small, kMustHappen));
+    EXPECT_TRUE(small.take());
 }
 
-TEST(MemoryBudget, CloseEndsEveryWaitAndOpenHandsOutAgain) {
+// An asker that gives up (its caller went) lets the next one through at once.
+TEST(MemoryBudget, ATicketDestroyedInLineWakesTheNextOne) {
     MemoryBudget budget(100);
-    MemoryBudget::Lease held = budget.acquire(100, in(kLong));
-    auto waiting = std::async(std::launch::async, [&] { return budget.acquire(1, in(kLong)); });
-    std::this_thread::sleep_for(50ms);
+    const MemoryBudget::Lease held = budget.ask(60).take();
+    auto large = std::make_unique<MemoryBudget::Ticket>(budget.ask(80));
+    MemoryBudget::Ticket small = budget.ask(10);
+    EXPECT_FALSE(small.take());
+    EXPECT_FALSE(woken(small, kMustNotHappen));
+    large.reset();
+    ASSERT_TRUE(woken(small, kMustHappen));
+    const MemoryBudget::Lease small_share = small.take();
+    EXPECT_TRUE(small_share);
+    EXPECT_EQ(budget.in_use(), 70u);
+}
+
+TEST(MemoryBudget, CloseRefusesEveryTicketAndOpenHandsOutAgain) {
+    MemoryBudget budget(100);
+    MemoryBudget::Lease held = budget.ask(100).take();
+    MemoryBudget::Ticket waiting = budget.ask(1);
+    EXPECT_FALSE(waiting.take());
     budget.close();
-    EXPECT_FALSE(waiting.get());
-    EXPECT_FALSE(budget.acquire(0, in(kLong)));
+    ASSERT_TRUE(woken(waiting, kMustHappen));
+    EXPECT_FALSE(waiting.take());
+    EXPECT_TRUE(waiting.refused());
+    EXPECT_TRUE(budget.ask(0).refused());
     held = MemoryBudget::Lease();
     budget.open();
-    EXPECT_TRUE(budget.acquire(100, in(kLong)));
+    EXPECT_TRUE(budget.ask(100).take());
 }
 
 }  // namespace

@@ -100,6 +100,21 @@ class RawConnection {
         return true;
     }
 
+    // Whether what was received since the last exchange holds `text` within `limit` (false too when the
+    // connection ends first).
+    bool wait_received(const std::string& text, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (received_.find(text) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd fd = {fd_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0 || !receive()) {
+                return received_.find(text) != std::string::npos;
+            }
+        }
+        return true;
+    }
+
     // Everything received since the last exchange.
     const std::string& received() const { return received_; }
 

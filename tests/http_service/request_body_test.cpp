@@ -6,6 +6,7 @@
 
 #include <httplib.h>
 
+#include "prover/server/form_fields.hpp"
 #include "prover/server/request_body.hpp"
 
 namespace {
@@ -89,6 +90,50 @@ TEST_F(RequestBodyTest, FormFieldsFollowTheQueryParametersOtherBodiesAreKept) {
     const auto multipart = client().Post("/echo", httplib::MultipartFormDataItems{{"a", "1", "", ""}});
     ASSERT_TRUE(multipart);
     EXPECT_EQ(multipart->body, "|0");
+}
+
+// The form media type is the type and subtype alone, in any letter case, with or without parameters.
+TEST_F(RequestBodyTest, AFormBodyIsKnownByItsMediaTypeExactlyInAnyCase) {
+    const struct {
+        std::string content_type;
+        bool form;
+    } cases[] = {
+        {"application/x-www-form-urlencoded", true},
+        {"application/x-www-form-urlencoded; charset=UTF-8", true},
+        {"Application/X-WWW-Form-Urlencoded", true},
+        {"APPLICATION/X-WWW-FORM-URLENCODED;charset=utf-8", true},
+        {"application/x-www-form-urlencoded ; charset=UTF-8", true},
+        {"application/x-www-form-urlencodedX", false},
+        {"application/x-www-form-urlencoded-x; charset=UTF-8", false},
+        {"application/x-www-form", false},
+        {"x-application/x-www-form-urlencoded", false},
+        {"text/plain; a=application/x-www-form-urlencoded", false},
+    };
+    for (const auto& c : cases) {
+        const auto answer = client().Post("/echo", "a=1", c.content_type);
+        ASSERT_TRUE(answer) << c.content_type;
+        EXPECT_EQ(answer->body, c.form ? "a=1;|0" : "|3") << c.content_type;
+    }
+}
+
+// A form body holds at most kMaxFormFields fields (those without a name do not count); one more refuses
+// the request with 413 before any field is decoded.
+TEST_F(RequestBodyTest, AFormBodyOfMoreFieldsThanTheBoundIsRefused) {
+    std::string fields;
+    std::string echo;
+    for (size_t i = 0; i < pelm::server::kMaxFormFields; ++i) {
+        fields += "&f" + std::to_string(100 + i) + "=" + std::to_string(i);
+        echo += "f" + std::to_string(100 + i) + "=" + std::to_string(i) + ";";
+    }
+    const auto taken = client().Post("/echo", fields + "&&=x&", kForm);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->status, 200);
+    EXPECT_EQ(taken->body, echo + "|0");
+
+    const auto refused = client().Post("/echo", fields + "&one_more", kForm);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 413);
+    EXPECT_EQ(refused->body, "a form body may hold at most 16 fields");
 }
 
 }  // namespace

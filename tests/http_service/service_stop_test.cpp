@@ -97,6 +97,7 @@ TEST_F(ServiceStopDeathTest, AStopClosesConnectionsThatAreIdleOrReadingARequestA
             // Only the stop can end these connections.
             pelm::server::connection_limits.request_deadline = std::chrono::minutes(10);
             pelm::server::connection_limits.keep_alive_timeout = std::chrono::minutes(10);
+            pelm::server::connection_limits.body_grace = std::chrono::minutes(10);
             const int port = http_test::serve_on_free_port();
             ServerThread server;
             if (!server.wait_listening(kMustHappen)) {

@@ -184,6 +184,29 @@ TEST_F(ServiceTest, AnExceptionIsStatus500WithItsTextInAHeaderWhenItIsOneLine) {
     EXPECT_THAT(text_of(c.Get("/")), HasSubstr(">>> Task Pool Size: "));
 }
 
+// A witness text of megabytes that is not JSON is refused with a message of a few words that says where
+// the fault is, never with the text.
+TEST_F(ServiceTest, ALongWitnessTextThatIsNotJsonIsRefusedWithAShortMessage) {
+    const size_t large = 8 << 20;
+    const struct {
+        std::string witness;
+        std::string header;
+    } cases[] = {
+        {R"({"tx_witness":")" + std::string(large, 'x'),
+         "the witness text is not JSON: a string that does not end at line 1, column 15: "
+         "'\"xxxxxxxxxxxxxxxxxxxxxxx'..."},
+        {R"({"tx_witness":1)" + std::string(large, '1') + "x}",
+         "the witness text is not JSON: a number too large for a double at line 1, column 15: "
+         "'111111111111111111111111'..."},
+    };
+    for (const auto& c : cases) {
+        const auto answer = client().Post("/prove", witness_param(c.witness));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 500);
+        EXPECT_EQ(answer->get_header_value("EXCEPTION_WHAT"), c.header);
+    }
+}
+
 TEST_F(ServiceTest, AFormBodyAtTheLimitIsProvedAndOneByteMoreIsRefused) {
     // Stands in for a large witness: a member the test circuit does not read, beside its slots, padded
     // so that the form body is exactly as long as the service takes.

@@ -58,35 +58,24 @@ uint64_t memory_for(const BodyFraming& body, uint64_t max_body) {
     return max_body * kBodyMemoryFactor;
 }
 
-// How a request came out of its wait for room in the memory budget.
-enum class Admission {
-    // With its share (or needing none).
-    admitted,
-    // Without: no room came before its deadline or the stop; it is refused with 503.
-    refused,
-    // Its caller has gone: nobody is left to answer.
-    gone,
-};
-
 // Gets the share of the memory budget for the request `stream` has opened into `lease` (an empty one for a
 // request that needs none), waiting for it within the request's deadline and for as long as the caller
-// may still be there. The time waited is not counted against the request's deadline.
-Admission admit(ConnectionStream& stream, MemoryBudget& budget, uint64_t max_body,
-                MemoryBudget::Lease& lease) {
+// may still be there; whether it came. The time waited is not counted against the request's deadline.
+bool admit(ConnectionStream& stream, MemoryBudget& budget, uint64_t max_body, MemoryBudget::Lease& lease) {
     const uint64_t bytes = memory_for(stream.body_to_read(), max_body);
     if (bytes == 0) {
-        return Admission::admitted;
+        return true;
     }
     const Clock::time_point asked = Clock::now();
     MemoryBudget::Ticket ticket = budget.ask(bytes);
     // The caller is watched for the end of its sending side as long as that may mean it has gone; for a
     // reset or hang-up always.
     pollfd fds[2] = {{ticket.ready_fd(), POLLIN, 0}, {stream.socket(), POLLRDHUP, 0}};
-    Admission admission = Admission::refused;
+    bool admitted = false;
     while (!ticket.refused()) {
         lease = ticket.take();
         if (lease) {
-            admission = Admission::admitted;
+            admitted = true;
             break;
         }
         if (poll_until(fds, 2, stream.deadline()) <= 0) {
@@ -94,14 +83,13 @@ Admission admit(ConnectionStream& stream, MemoryBudget& budget, uint64_t max_bod
         }
         if (fds[1].revents != 0) {
             if (stream.caller_gone()) {
-                admission = Admission::gone;
                 break;
             }
             fds[1].events = 0;
         }
     }
     stream.extend_deadline(Clock::now() - asked);
-    return admission;
+    return admitted;
 }
 
 // The stream of the connection that the calling thread serves, for the handlers it calls.
@@ -168,12 +156,9 @@ bool ConnectionServer::process_and_close_socket(socket_t client) {
         }
         MemoryBudget::Lease lease;
         if (stream.refusal() == 0) {
-            const Admission admission = admit(stream, *budget_, limits_.max_request_body, lease);
-            if (admission == Admission::gone) {
-                served = false;
-                break;
-            }
-            if (admission == Admission::refused) {
+            // A caller that has gone is refused too: one that only closed its sending side still reads the
+            // answer, and for one that has left, sending it and draining what it sent end at once.
+            if (!admit(stream, *budget_, limits_.max_request_body, lease)) {
                 stream.refuse(503);
             } else if (lease) {
                 stream.hold_body_to_pace(limits_.body_grace);

@@ -34,7 +34,7 @@ namespace pelm::server {
 ///   body for a chunked one. Shares go out in the order requests ask; one that does not get its share
 ///   before its deadline (or the stop) is refused with 503 and "Retry-After", and its connection closed.
 ///   The time it waited is not counted against its deadline. A request whose caller goes while it waits
-///   (ConnectionStream::caller_gone) gives up its place at once, and its connection is closed unanswered.
+///   (ConnectionStream::caller_gone) gives up its place at once and is refused with 503 the same way.
 ///   Requests without a body need no share; a GET with a body is read, dropped and answered with
 ///   "Connection: close". Once a request of a share of 1 MiB or more is answered, the memory the
 ///   allocator keeps free goes back to the system within 0.1 s (FreeMemoryRelease), off the request's

@@ -699,7 +699,8 @@ TEST_F(ConnectionTest, ASlowBodyOnCourseForItsDeadlineIsServed) {
 
 // A request waiting for room whose caller has gone gives up its place and its worker at once: with two
 // workers, one held by a body and one by the waiting request, a status request is answered as soon as the
-// waiting caller closes, while the waiting request's deadline is minutes away.
+// waiting caller closes, while the waiting request's deadline is minutes away. A caller that only closed
+// its sending side before its body was sent is refused the same way, and reads why.
 TEST_F(ConnectionTest, AWaitingRequestWhoseCallerClosesFreesItsWorkerAtOnce) {
     ConnectionLimits limits = lasting_limits();
     limits.workers = 2;
@@ -711,14 +712,22 @@ TEST_F(ConnectionTest, AWaitingRequestWhoseCallerClosesFreesItsWorkerAtOnce) {
     auto waiting = std::make_unique<RawConnection>(port_);
     ASSERT_TRUE(waiting->send_bytes(post_head("/", kSmallShare)));
 
-    RawConnection status(port_);
-    ASSERT_TRUE(status.send_bytes(kStatusRequest));
-    EXPECT_FALSE(status.wait_received("HTTP/1.1 ", engine_test::kMustNotHappen)) << "a worker was free";
-    const auto closed = std::chrono::steady_clock::now();
-    waiting.reset();
-    EXPECT_TRUE(status.wait_received("HTTP/1.1 200 ", kMustHappen));
-    // The worker is freed by the close itself; a second is room for a loaded machine to schedule it.
-    EXPECT_LT(std::chrono::steady_clock::now() - closed, 1s);
+    {
+        RawConnection status(port_);
+        ASSERT_TRUE(status.send_bytes(kStatusRequest));
+        EXPECT_FALSE(status.wait_received("HTTP/1.1 ", engine_test::kMustNotHappen)) << "a worker was free";
+        const auto closed = std::chrono::steady_clock::now();
+        waiting.reset();
+        EXPECT_TRUE(status.wait_received("HTTP/1.1 200 ", kMustHappen));
+        // The worker is freed by the close itself; a second is room for a loaded machine to schedule it.
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, 1s);
+    }
+
+    RawConnection half_closed(port_);
+    ASSERT_TRUE(half_closed.send_bytes(post_head("/", kSmallShare)));
+    half_closed.close_sending();
+    EXPECT_TRUE(half_closed.wait_received("HTTP/1.1 503 ", kMustHappen));
+    EXPECT_TRUE(half_closed.wait_closed(kMustHappen));
 }
 
 // A form body holds at most a few fields: one of millions of tiny fields is refused before any is built,

@@ -49,6 +49,9 @@ class RawConnection {
         return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
 
+    // Closes the sending side: the service reads the end of the connection, and answers can still come.
+    void close_sending() { shutdown(fd_, SHUT_WR); }
+
     // Sends `request` and returns the answer: its header and as many bytes of body as its Content-Length
     // says; what came when the connection ended or the wait gave up before.
     std::string exchange(const std::string& request) {

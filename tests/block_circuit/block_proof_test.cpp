@@ -2,9 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -19,6 +17,7 @@
 #include "prover/task_pool.hpp"
 #include "tests/block_circuit/forged_block.hpp"
 #include "tests/block_circuit/generated_block.hpp"
+#include "tests/common/file_text.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/gadgetlib/field_text.hpp"
 #include "tools/rollup_model/random_block.hpp"
@@ -31,14 +30,10 @@ using block_circuit_test::Generated;
 using block_circuit_test::nameOf;
 
 using nlohmann::json;
+using pelm_test::read_file;
 
 const ::testing::Environment* const key_directory =
     ::testing::AddGlobalTestEnvironment(new engine_test::KeyDirectoryEnvironment);
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class BlockProof : public ::testing::TestWithParam<Generated> {};
 

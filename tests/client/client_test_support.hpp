@@ -9,8 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "prover/client/proof_keeping.hpp"
 #include "prover/client/proof_publication.hpp"
 #include "prover/engine_options.hpp"
+#include "tests/common/file_text.hpp"
 #include "tests/engine/test_circuit.hpp"
 
 namespace client_test {
@@ -71,11 +70,7 @@ inline nlohmann::json job_entry(int id, unsigned size, const nlohmann::json& wit
     return {{"id", id}, {"size", size}, {"witness", witness.dump()}};
 }
 
-// The whole content of the file at `path`; empty when it cannot be read.
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using pelm_test::read_file;
 
 // The log line of a proof of job `id` that the stop kept in `path` before the node at `url` took it.
 inline std::string stopped_line(int id, const std::string& url, const std::string& path) {

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -32,6 +31,7 @@
 #include "libsnark/zk_proof_systems/r1cs_gg_ppzksnark_zok/r1cs_gg_ppzksnark_zok_verifier.hpp"
 #include "prover/block_pool.hpp"
 #include "prover/key_paths.hpp"
+#include "tests/common/file_text.hpp"
 #include "tests/engine/key_directory.hpp"
 #include "tests/engine/lock_in_another_process.hpp"
 #include "tests/engine/test_circuit.hpp"
@@ -49,13 +49,9 @@ using engine_test::test_circuits;
 using engine_test::witness_of;
 using nlohmann::json;
 using pelm::BlockPool;
+using pelm_test::read_file;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void write_file(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +29,7 @@
 #include "prover/block_pool.hpp"
 #include "prover/key_paths.hpp"
 #include "tests/common/file_size_limit.hpp"
+#include "tests/common/file_text.hpp"
 #include "tests/common/open_descriptors.hpp"
 #include "tests/engine/joined_threads.hpp"
 #include "tests/engine/key_directory.hpp"
@@ -50,17 +50,13 @@ using engine_test::test_circuits;
 using engine_test::witness_of;
 using nlohmann::json;
 using pelm::BlockPool;
+using pelm_test::read_file;
 using ::testing::HasSubstr;
 using ::testing::Not;
 namespace fs = std::filesystem;
 
 // Generous bound for a child that generates or loads the keys of a test circuit on a loaded machine.
 constexpr auto kChildEnds = std::chrono::minutes(3);
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t count = 0;

@@ -5,9 +5,7 @@
 #include <malloc.h>
 
 #include <cstddef>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -19,6 +17,7 @@
 #include "prover/server/error_text.hpp"
 #include "prover/server/json_fault.hpp"
 #include "prover/server/witness_text.hpp"
+#include "tests/common/file_text.hpp"
 
 namespace {
 
@@ -27,11 +26,7 @@ using pelm::server::find_json_fault;
 using pelm::server::kWitnessMemoryFloor;
 using pelm::server::kWitnessMemoryPerByte;
 using pelm::server::parse_witness_text;
-
-std::string file_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using pelm_test::read_file;
 
 // `count` copies of `element` (with `count` as "%n" in it replaced by the copy's number) between
 // `open` and `close`, separated by commas.
@@ -53,7 +48,7 @@ std::string repeated(const std::string& open, const std::string& element, size_t
 }
 
 TEST(WitnessText, ARealWitnessParsesAsJson) {
-    const std::string text = file_text(PELM_SOURCE_DIR "/examples/block_8.json");
+    const std::string text = read_file(PELM_SOURCE_DIR "/examples/block_8.json");
     ASSERT_GT(text.size(), 100000u);
     EXPECT_EQ(parse_witness_text(text), json::parse(text));
     EXPECT_EQ(parse_witness_text(R"({"tx_witness":[3,5]})"), json::parse(R"({"tx_witness":[3,5]})"));

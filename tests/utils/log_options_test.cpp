@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,22 +15,17 @@
 #include "kestro/utils/log_options.hpp"
 #include "kestro/utils/registry.hpp"
 #include "log_capture.hpp"
+#include "tests/common/file_text.hpp"
 
 namespace {
 
 using kestro::utils::CommandLineParser;
 using kestro::utils::OptionalArgInfo;
 using kestro_test::LogCapture;
+using pelm_test::read_file;
 
 std::string blanks(int n) {
     return std::string(static_cast<size_t>(n), ' ');
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A parser over the "logs" group of the process registry.

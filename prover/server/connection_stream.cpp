@@ -52,17 +52,6 @@ const char* reason_of(int status) {
     }
 }
 
-// Whether the library reads the body of a request of `method`: it answers every other method without
-// reading one, so the rest of the connection would be that body.
-bool library_reads_body(std::string_view method) {
-    for (const char* reading : {"POST", "PUT", "PATCH", "DELETE", "PRI"}) {
-        if (method == reading) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Room before the data of a chunk shown to the library for its size line: 16 hex digits and CRLF.
 constexpr size_t kSizeLineRoom = 18;
 

@@ -157,4 +157,13 @@ std::string without_body_headers(std::string_view head) {
     return kept;
 }
 
+bool library_reads_body(std::string_view method) {
+    for (const char* reading : {"POST", "PUT", "PATCH", "DELETE", "PRI"}) {
+        if (method == reading) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace pelm::server

@@ -50,6 +50,11 @@ FramedHead frame_request_head(std::string_view head, uint64_t max_body);
 /// does is refused however it goes on, without waiting for its end. Pure.
 bool has_bare_line_end(std::string_view received, size_t from = 0);
 
+/// Whether the HTTP library reads the body of a request of `method` (POST, PUT, PATCH, DELETE and PRI): it
+/// answers every other method without reading one, so the rest of the connection would be that body.
+/// Pure.
+bool library_reads_body(std::string_view method);
+
 /// `head` without its "Content-Length" and "Transfer-Encoding" lines: the head of the same request once
 /// its body has been taken away. `head` must have been framed without refusal. Pure.
 std::string without_body_headers(std::string_view head);

@@ -16,6 +16,7 @@
 #include "prover/server/exception_answer.hpp"
 #include "prover/server/mapped_blocks.hpp"
 #include "prover/server/request_body.hpp"
+#include "prover/server/request_framing.hpp"
 #include "prover/server/request_log.hpp"
 #include "prover/server/server_options.hpp"
 #include "prover/server/witness_text.hpp"
@@ -28,10 +29,12 @@ namespace {
 using nlohmann::json;
 
 constexpr char kParam[] = "block_json_str";
+constexpr char kStatusPath[] = "/";
+constexpr char kProvePath[] = "/prove";
 
-// Whether a route takes `request`: GET (and so HEAD) and POST of "/" and "/prove".
+// Whether a route takes `request`: GET (and so HEAD) and POST of the two paths.
 bool is_routed(const httplib::Request& request) {
-    return (request.path == "/" || request.path == "/prove") &&
+    return (request.path == kStatusPath || request.path == kProvePath) &&
            (request.method == "GET" || request.method == "HEAD" || request.method == "POST");
 }
 
@@ -41,24 +44,23 @@ bool is_routed(const httplib::Request& request) {
 // left to the library.
 httplib::Server::HandlerResponse answer_unrouted(const httplib::Request& request,
                                                  httplib::Response& response) {
-    const bool known = request.method == "POST" || request.method == "PUT" || request.method == "PATCH" ||
-                       request.method == "DELETE";
-    if (is_routed(request) || !(known || request.method == "PRI")) {
+    if (is_routed(request) || !library_reads_body(request.method)) {
         return httplib::Server::HandlerResponse::Unhandled;
     }
     // A body that does not come whole ends the connection after this answer, or with its refusal.
     ConnectionServer::drop_request_body();
-    response.status = known ? 404 : 400;
+    // PRI is a method the library serves on no path: it answers it 400, as it would without the body.
+    response.status = request.method == "PRI" ? 400 : 404;
     return httplib::Server::HandlerResponse::Handled;
 }
 
 void add_routes(httplib::Server& server) {
     server.set_exception_handler(answer_exception);
     server.set_pre_routing_handler(answer_unrouted);
-    server.Get("/", static_serve);
-    server.Post("/", with_request_body(static_serve));
-    server.Get("/prove", prove_serve);
-    server.Post("/prove", with_request_body(prove_serve));
+    server.Get(kStatusPath, static_serve);
+    server.Post(kStatusPath, with_request_body(static_serve));
+    server.Get(kProvePath, prove_serve);
+    server.Post(kProvePath, with_request_body(prove_serve));
 }
 
 // Closes the listening socket of one start_server call. The library can only stop a server that it
